@@ -1,12 +1,14 @@
 // The last phase: the contents of every size group compared, the result list written.
 #pragma once
 
-#include "search/content_compare.h"
+#include "search/inventory.h"
 #include "search/observer.h"
+#include "search/options.h"
 #include "search/result_list.h"
 #include "search/size_grouping.h"
 #include "search/state.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,30 @@ struct ComparisonResult {
     // For the window width: the last member of every size group that listed a path. The
     // front end measures them in its label font (`Tweite`).
     std::vector<std::string> widthProbes;
+    std::vector<std::uint64_t> blockSizes; // the size of each block's files, block by block
+    // Which inventory file each path line is (separators hold none), for the records.
+    std::vector<std::uint32_t> lineFiles;
+};
+
+// How the comparison may use the machine.
+struct ComparisonSettings {
+    unsigned threads = 1;
+    std::size_t maxOpenFiles = 256; // over all threads
+    std::size_t storedBlockBudget = kDefaultStoredBlockBudget; // over all threads
+    bool oneLink = false; // keep one path of each file (device and inode) in a block
+    const SearchHooks *hooks = nullptr;
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 // Walks the candidate list group by group and writes the blocks of identical files: groups in
 // candidate order, within a group the blocks in the order of their first members, within a
 // block the members in candidate order, which is the list the pairwise visiting order of
 // every member with every other yields. Reports "k von N Dateien" per candidate line and
-// sets `FoundCount`, `ComparedCount` and `SearchIndex`. A failure while one group is compared
-// is reported with its position and the walk goes on with the next group.
-ComparisonResult Tcomp(
-    const CandidateList &candidates, SearchState &state, SearchObserver &observer, ContentComparer &comparer);
+// sets `FoundCount`, `ComparedCount` and `SearchIndex`. Groups are compared on several
+// threads at once; their blocks and reports come out in group order all the same. A
+// member that cannot be read, or changed while it was, is reported and counted. A failure
+// while one group is compared is reported with its position and the walk goes on.
+ComparisonResult Tcomp(const Inventory &inventory, const CandidateList &candidates, SearchState &state,
+    SearchObserver &observer, const ComparisonSettings &settings);
 
 } // namespace kw::search
