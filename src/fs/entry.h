@@ -4,6 +4,7 @@
 
 #include "fs/file_access.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -40,7 +41,8 @@ struct EntryResult {
 // Opens the entry's file for reading; it must still be the file the entry was found as.
 [[nodiscard]] Opened openEntryForReading(const Entry &entry);
 
-// Whether two open files hold the same bytes, read to their ends.
-[[nodiscard]] std::error_code compareContents(Handle a, Handle b, bool &equal);
+// Whether two open files hold the same bytes, read to their ends; Failure::Cancelled once
+// `stop` is set, looked at between two blocks.
+[[nodiscard]] std::error_code compareContents(Handle a, Handle b, bool &equal, const std::atomic<bool> *stop = nullptr);
 
 } // namespace kw::fs

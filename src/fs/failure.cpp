@@ -52,6 +52,22 @@ public:
             return "the contents differ";
         case Failure::OtherVolume:
             return "the files lie on different volumes";
+        case Failure::CannotExchangeNames:
+            return "the file system cannot exchange two names";
+        case Failure::OtherOwner:
+            return "another owner";
+        case Failure::OtherGroup:
+            return "another group";
+        case Failure::OtherPermissions:
+            return "other permissions";
+        case Failure::OtherAttributes:
+            return "other extended attributes";
+        case Failure::BeingWritten:
+            return "being written by another program";
+        case Failure::Cancelled:
+            return "cancelled";
+        case Failure::KeptCopyGone:
+            return "the kept copy is gone";
         }
         return "unknown failure";
     }

@@ -27,6 +27,14 @@ enum class Failure {
     CannotShareBlocks, // the file system cannot share blocks between files
     ContentsDiffer, // the kernel, comparing before it shares blocks, found a difference
     OtherVolume, // a hard link cannot reach another volume
+    CannotExchangeNames, // the volume cannot swap two names in one step, which a safe link needs
+    OtherOwner, // a hard link would give the file another owner
+    OtherGroup, // … another group
+    OtherPermissions, // … other permissions (mode or access list)
+    OtherAttributes, // … other extended attributes
+    BeingWritten, // another program has the file open for writing
+    Cancelled, // the user stopped the run while this file was being compared
+    KeptCopyGone, // the copy that stays is no longer there
 };
 
 const std::error_category &failureCategory();

@@ -24,6 +24,11 @@ public:
     [[nodiscard]] virtual std::error_code putBack() = 0;
     // Where the file last moved lies now, for a message; empty when not known.
     virtual std::string lastPlace() const = 0;
+    // With Failure::StrandedInTrash from moveToTrash: why it could not be put back.
+    virtual std::error_code strandedBecause() const { return {}; }
+    // Ends a run of moves: what was moved is written through to the disk, and what was
+    // looked up for the run (trash folders, mounts) is forgotten.
+    [[nodiscard]] virtual std::error_code finishRun() { return {}; }
 };
 
 // The freedesktop.org trash. A file on the volume of the home trash ($XDG_DATA_HOME/Trash,
@@ -36,7 +41,9 @@ public:
 // desktops mount them show every entry as 0777 and ours): there $topdir/.Trash-$uid must be
 // ours and a real folder. Files are renamed from the handle of their folder, never copied, and never
 // over an entry already in the trash: a move across volumes that failed halfway would leave
-// two copies or none, and a move over an entry would lose it.
+// two copies or none, and a move over an entry would lose it. A file's .trashinfo is on the
+// disk before the file moves; the trash folders are synced when a run ends. The trash folders
+// and the mounts are looked up once a run.
 class FreedesktopTrash final : public Trash
 {
 public:
@@ -46,6 +53,8 @@ public:
     [[nodiscard]] std::error_code moveToTrash(const Entry &entry) override;
     [[nodiscard]] std::error_code putBack() override;
     std::string lastPlace() const override;
+    std::error_code strandedBecause() const override { return m_strandedBecause; }
+    [[nodiscard]] std::error_code finishRun() override;
 
     const std::string &homeTrash() const { return m_homeTrash; }
 
@@ -53,10 +62,13 @@ public:
     static std::string defaultHomeTrash();
 
     struct Move; // a file moved, and where from
+    struct RunState; // what a run looked up
 
 private:
     std::string m_homeTrash;
     std::unique_ptr<Move> m_last; // the last move, to put it back
+    std::unique_ptr<RunState> m_run;
+    std::error_code m_strandedBecause;
 };
 
 // For tests: while one is in place, putting a file back from the trash fails with EIO.

@@ -36,6 +36,8 @@ std::string mountPointOf(std::string_view path, std::string_view mountInfoText);
 
 // The same for this process's mounts.
 Mount currentMountOf(std::string_view path);
+// The text of this process's mount table, for many look-ups with mountOf.
+std::string currentMountInfo();
 
 // The volume a folder lies on: the one with the longest mount point that contains it
 // (the root at least); its index in `volumes`.

@@ -78,6 +78,10 @@ FormattedDocument deletionLog(const std::vector<std::string> &removed, std::stri
 std::string outcomeReason(const TrashOutcome &outcome)
 {
     std::string text = search::reasonText(outcome.error);
+    if (outcome.keptFileFailed)
+        text = "die verbleibende Kopie: " + text;
+    if (outcome.strandedBecause)
+        text += " (" + search::reasonText(outcome.strandedBecause) + ")";
     if (!outcome.strandedAt.empty())
         text += "; sie liegt jetzt im Papierkorb als '" + outcome.strandedAt + "'";
     return text;

@@ -1,11 +1,16 @@
 #include "results/link_run.h"
 
 #include "fs/failure.h"
+#include "fs/link_safety.h"
 #include "fs/links.h"
 #include "fs/path_text.h"
 #include "results/found_again.h"
 #include "search/result_list.h"
 #include "search/texts.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
 
 namespace kw::results
 {
@@ -31,6 +36,94 @@ bool sameBlocks(fs::Handle a, fs::Handle b)
             return false;
     }
     return true;
+}
+
+// An entry found again and its file, open for reading.
+struct OpenFile {
+    const fs::Entry &entry;
+    fs::Handle file;
+};
+
+// The bytes of a file that lie in blocks shared with other files, as its extents show.
+std::optional<std::uint64_t> sharedBytes(fs::Handle file, std::uint64_t size)
+{
+    const auto extents = fs::extentsOf(file);
+    if (!extents)
+        return std::nullopt;
+    std::uint64_t bytes = 0;
+    for (const fs::Extent &extent : *extents) {
+        if (extent.shared && !extent.inlined && extent.logical < size)
+            bytes += std::min(extent.length, size - extent.logical);
+    }
+    return bytes;
+}
+
+// Whether a file holds blocks of its own that could be shared: not an empty one, nor one the
+// file system keeps inside its own records (Btrfs does so with small files).
+bool holdsBlocks(fs::Handle file)
+{
+    const auto extents = fs::extentsOf(file);
+    if (!extents)
+        return true; // cannot be told: the kernel will say
+    return std::any_of(extents->begin(), extents->end(), [](const fs::Extent &e) { return !e.inlined; });
+}
+
+void hardLink(LinkOutcome &outcome, OpenFile kept, OpenFile duplicate, bool dryRun, const std::atomic<bool> *stop)
+{
+    if (kept.entry.identity().device != duplicate.entry.identity().device) {
+        outcome.error = fs::Failure::OtherVolume;
+        return;
+    }
+    // One file has one owner, one mode, one set of attributes: the duplicate's would be lost.
+    if ((outcome.error = fs::metadataDifference(kept.file, duplicate.file)))
+        return;
+    // A program still writing through the duplicate would go on writing into its old file,
+    // which no path names any more.
+    const fs::WriterCheck writers = fs::writersOf(duplicate.file);
+    if (writers.writers == fs::Writers::Some) {
+        outcome.error = fs::Failure::BeingWritten;
+        return;
+    }
+    outcome.writersUnknown = writers.writers == fs::Writers::Unknown;
+    if (dryRun) {
+        bool equal = false;
+        if (!(outcome.error = fs::compareContents(duplicate.file, kept.file, equal, stop)) && !equal)
+            outcome.error = fs::Failure::KeptCopyDiffers;
+    } else {
+        // The bytes are compared there, once the duplicate's old file is safe under a new name.
+        const fs::HardLinkResult result = fs::replaceByHardLink(kept.entry, duplicate.entry, stop);
+        outcome.error = result.error;
+        outcome.leftBehind = result.leftBehind;
+    }
+    // Its blocks are freed only with its last name.
+    if (!outcome.error && duplicate.entry.status.links == 1)
+        outcome.freed = duplicate.entry.status.size;
+}
+
+void shareBlocks(LinkOutcome &outcome, fs::Handle kept, OpenFile duplicate, bool dryRun, const std::atomic<bool> *stop)
+{
+    const std::uint64_t size = duplicate.entry.status.size;
+    if (size == 0 || !holdsBlocks(duplicate.file)) {
+        outcome.nothingToShare = true;
+        return;
+    }
+    if (sameBlocks(kept, duplicate.file)) {
+        outcome.alreadyOne = true;
+        return;
+    }
+    const std::uint64_t sharedBefore = sharedBytes(duplicate.file, size).value_or(size);
+    if (dryRun) {
+        if (!fs::mayShareBlocks(outcome.path))
+            outcome.error = fs::Failure::CannotShareBlocks;
+        else
+            outcome.freed = size - std::min(size, sharedBefore);
+        return;
+    }
+    if ((outcome.error = fs::shareBlocks(kept, duplicate.file, size, stop)))
+        return;
+    // Only what the extents now show as shared, and did not before, was freed.
+    const std::uint64_t sharedAfter = sharedBytes(duplicate.file, size).value_or(0);
+    outcome.freed = sharedAfter > sharedBefore ? sharedAfter - sharedBefore : 0;
 }
 
 } // namespace
@@ -59,9 +152,12 @@ LinkPlan linkRequests(const Lines &lines, const Marks &marks, std::string_view c
     return plan;
 }
 
-LinkOutcome linkOne(const LinkRequest &request, const search::SearchRecords *records, LinkKind kind, bool dryRun)
+LinkOutcome linkOne(const LinkRequest &request, const search::SearchRecords *records, LinkKind kind, bool dryRun,
+    const std::atomic<bool> *stop)
 {
-    LinkOutcome outcome {request.path, request.keptPath, {}, false, false, 0};
+    LinkOutcome outcome;
+    outcome.path = request.path;
+    outcome.keptPath = request.keptPath;
     const fs::EntryResult duplicate = findAgain(request.path, records);
     outcome.error = duplicate.error ? duplicate.error : asSearched(duplicate.entry, foundIn(records, request.path));
     if (outcome.error)
@@ -89,59 +185,73 @@ LinkOutcome linkOne(const LinkRequest &request, const search::SearchRecords *rec
         outcome.keptFileFailed = true;
         return outcome;
     }
-    const std::uint64_t size = duplicate.entry.status.size;
-    if (kind == LinkKind::HardLink) {
-        if (kept.entry.identity().device != duplicate.entry.identity().device) {
-            outcome.error = fs::Failure::OtherVolume;
-            return outcome;
-        }
-        bool equal = false;
-        if ((outcome.error = fs::compareContents(mine.fd.get(), theirs.fd.get(), equal)))
-            return outcome;
-        if (!equal) {
-            outcome.error = fs::Failure::KeptCopyDiffers;
-            return outcome;
-        }
-        if (!dryRun)
-            outcome.error = fs::replaceByHardLink(kept.entry, duplicate.entry);
-        // Its blocks are freed only with its last name.
-        if (!outcome.error && duplicate.entry.status.links == 1)
-            outcome.freed = size;
-        return outcome;
-    }
-    if (size == 0 || sameBlocks(theirs.fd.get(), mine.fd.get())) {
-        outcome.alreadyOne = true;
-        return outcome;
-    }
-    if (dryRun) {
-        if (!fs::mayShareBlocks(request.path))
-            outcome.error = fs::Failure::CannotShareBlocks;
-    } else {
-        outcome.error = fs::shareBlocks(theirs.fd.get(), mine.fd.get(), size);
-    }
-    if (!outcome.error)
-        outcome.freed = size;
+    if (kind == LinkKind::HardLink)
+        hardLink(outcome, {kept.entry, theirs.fd.get()}, {duplicate.entry, mine.fd.get()}, dryRun, stop);
+    else
+        shareBlocks(outcome, theirs.fd.get(), {duplicate.entry, mine.fd.get()}, dryRun, stop);
     return outcome;
 }
 
 std::string linkFailureReason(const LinkOutcome &outcome)
 {
-    const std::string reason = search::reasonText(outcome.error);
-    return outcome.keptFileFailed ? "die verbleibende Kopie: " + reason : reason;
+    std::string reason = search::reasonText(outcome.error);
+    if (outcome.keptFileFailed)
+        reason = "die verbleibende Kopie: " + reason;
+    if (!outcome.leftBehind.empty())
+        reason += "; ein weiterer Name blieb zurück: '" + outcome.leftBehind + "'";
+    return reason;
 }
 
-std::uint64_t plannedFreedBytes(const LinkPlan &plan, const search::SearchRecords *records)
+LinkPreview previewLinks(const LinkPlan &plan, const search::SearchRecords *records)
 {
-    std::uint64_t bytes = 0;
+    LinkPreview preview;
     for (const LinkRequest &request : plan.requests) {
         const fs::EntryResult duplicate = findAgain(request.path, records);
         const fs::EntryResult kept = findAgain(request.keptPath, records);
         if (duplicate.error || kept.error || !duplicate.entry.isRegularFile()
-            || duplicate.entry.identity() == kept.entry.identity() || duplicate.entry.status.links != 1)
+            || duplicate.entry.identity() == kept.entry.identity())
             continue;
-        bytes += duplicate.entry.status.size;
+        const fs::Opened mine = fs::openEntryForReading(duplicate.entry);
+        const fs::Opened theirs = fs::openEntryForReading(kept.entry);
+        if (!mine.error && !theirs.error && fs::metadataDifference(theirs.fd.get(), mine.fd.get()))
+            ++preview.otherMetadata;
+        if (duplicate.entry.status.links == 1)
+            preview.freedBytes += duplicate.entry.status.size;
     }
-    return bytes;
+    return preview;
+}
+
+std::vector<fs::LeftoverLink> resolveLeftovers(const LinkPlan &plan)
+{
+    std::set<std::string> folders;
+    for (const LinkRequest &request : plan.requests) {
+        const std::size_t slash = request.path.rfind('/');
+        if (slash != std::string::npos)
+            folders.insert(slash == 0 ? std::string("/") : request.path.substr(0, slash));
+    }
+    std::vector<fs::LeftoverLink> leftovers;
+    for (const std::string &folder : folders) {
+        std::vector<fs::LeftoverLink> found = fs::resolveLeftoverLinks(folder);
+        leftovers.insert(leftovers.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return leftovers;
+}
+
+std::string leftoversText(const std::vector<fs::LeftoverLink> &leftovers)
+{
+    std::string text;
+    for (const fs::LeftoverLink &leftover : leftovers) {
+        if (leftover.fate == fs::LeftoverLink::Fate::Removed)
+            continue;
+        if (!text.empty())
+            text += "\r";
+        if (leftover.fate == fs::LeftoverLink::Fate::PutBack)
+            text += "Der alte Inhalt von '" + leftover.path + "' wurde aus einem abgebrochenen Lauf zurückgelegt.";
+        else
+            text += "Rest eines abgebrochenen Laufs, blieb liegen: '" + leftover.path + "'"
+                + (leftover.error ? " (" + search::reasonText(leftover.error) + ")" : std::string());
+    }
+    return text;
 }
 
 FormattedDocument linkLog(
@@ -152,7 +262,10 @@ FormattedDocument linkLog(
     addHead(builder, "Ersetzte Datei-Duplikate", date, time);
     const std::string how = kind == LinkKind::SharedBlocks ? " (Blöcke geteilt)" : " (harte Verknüpfung)";
     for (const LinkOutcome &outcome : replaced)
-        builder.add(outcome.path + (outcome.alreadyOne ? " (schon dieselbe Datei)" : how));
+        builder.add(outcome.path
+            + (outcome.alreadyOne            ? " (schon dieselbe Datei)"
+                    : outcome.nothingToShare ? " (nichts zu teilen)"
+                                             : how));
     addFooter(builder);
     return document;
 }

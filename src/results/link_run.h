@@ -3,10 +3,12 @@
 // the trash, and a file the user did not mark is never changed.
 #pragma once
 
+#include "fs/links.h"
 #include "results/formatted_document.h"
 #include "results/marking.h"
 #include "search/records.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,21 +43,36 @@ struct LinkOutcome {
     std::error_code error; // empty: replaced (or, in a dry run, would be)
     bool keptFileFailed = false; // the error is the kept file's, not the duplicate's
     bool alreadyOne = false; // nothing to do: the two already share their blocks, or are one file
+    bool nothingToShare = false; // the duplicate holds no blocks of its own (empty, or kept inline)
+    bool writersUnknown = false; // whether another program writes the file could not be asked
     std::uint64_t freed = 0; // bytes no longer taken twice
+    std::string leftBehind; // a further name a failed step could not remove
 };
 
 // Checks both files as for the trash (found again without links below the searched
 // folder, unchanged since the search, regular files, not one entry), then replaces the
-// duplicate; `dryRun` checks only. Hard links also need equal bytes right before and one
-// volume; for shared blocks the kernel compares.
-LinkOutcome linkOne(const LinkRequest &request, const search::SearchRecords *records, LinkKind kind, bool dryRun);
+// duplicate; `dryRun` checks only. Hard links also need one volume, the same owner, group,
+// permissions and attributes, no other program writing the duplicate, and equal bytes,
+// compared once more after the names were exchanged; for shared blocks the kernel compares.
+// `stop` is looked at between blocks of one file too.
+LinkOutcome linkOne(const LinkRequest &request, const search::SearchRecords *records, LinkKind kind, bool dryRun,
+    const std::atomic<bool> *stop = nullptr);
 
 // Why a file was not replaced, with whose reason it is.
 std::string linkFailureReason(const LinkOutcome &outcome);
 
-// What replacing the planned files would free, as far as can be told beforehand: the size
-// of each duplicate that is not already the kept file and has no further name.
-std::uint64_t plannedFreedBytes(const LinkPlan &plan, const search::SearchRecords *records);
+// What the link dialog says before a run, as far as can be told beforehand.
+struct LinkPreview {
+    std::uint64_t freedBytes = 0; // the size of each duplicate not already the kept file, without further names
+    std::size_t otherMetadata = 0; // duplicates a hard link leaves out: another owner, group, permissions …
+};
+LinkPreview previewLinks(const LinkPlan &plan, const search::SearchRecords *records);
+
+// Resolves what stopped runs left in the folders of the planned duplicates (names of ours
+// whose process is gone), before a run starts.
+std::vector<fs::LeftoverLink> resolveLeftovers(const LinkPlan &plan);
+// One line for each leftover put back or left where it is; removed ones need no word.
+std::string leftoversText(const std::vector<fs::LeftoverLink> &leftovers);
 
 // The log after a run: "Ersetzte Datei-Duplikate", the date line, an empty paragraph, each
 // replaced path with the kind of link, and the footer.

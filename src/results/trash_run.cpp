@@ -12,18 +12,32 @@ namespace kw::results
 namespace
 {
 
-// Whether the copy kept is still there as it was when the file went.
-bool keptCopyStayed(const CheckedFile &checked, const search::SearchRecords *records)
+// Why the copy kept is not there as it was when the file went; empty where it is.
+std::error_code keptCopyAfterMove(const CheckedFile &checked, const search::SearchRecords *records)
 {
     const fs::EntryResult copy = findAgain(checked.keptCopy, records);
+    if (copy.error == std::errc::no_such_file_or_directory)
+        return fs::Failure::KeptCopyGone;
+    if (copy.error)
+        return copy.error;
+    if (!copy.entry.isRegularFile())
+        return fs::Failure::NotARegularFile;
     std::string start;
-    return !copy.error && copy.entry.isRegularFile() && !readFirstBlock(copy.entry, start)
-        && start == checked.keptStart;
+    if (const std::error_code error = readFirstBlock(copy.entry, start))
+        return error;
+    return start == checked.keptStart ? std::error_code {} : std::error_code(fs::Failure::KeptCopyDiffers);
+}
+
+// Whether a reason after the move names the copy in its own words already.
+bool saysKeptCopy(std::error_code reason)
+{
+    return reason == fs::Failure::KeptCopyGone || reason == fs::Failure::KeptCopyDiffers
+        || reason == fs::Failure::SameFileUnderOtherName;
 }
 
 // Whether a copy that stays still holds what `file` holds; `checked` learns which one.
-std::error_code keptCopyHolds(
-    CheckedFile &checked, const std::vector<std::string> &kept, const search::SearchRecords *records)
+std::error_code keptCopyHolds(CheckedFile &checked, const std::vector<std::string> &kept,
+    const search::SearchRecords *records, const std::atomic<bool> *stop)
 {
     const fs::Entry &file = checked.entry;
     std::error_code problem = fs::Failure::NoKeptCopy;
@@ -46,7 +60,7 @@ std::error_code keptCopyHolds(
             continue;
         }
         bool equal = false;
-        if (const std::error_code error = fs::compareContents(mine.fd.get(), theirs.fd.get(), equal))
+        if (const std::error_code error = fs::compareContents(mine.fd.get(), theirs.fd.get(), equal, stop))
             return error;
         if (!equal) {
             problem = fs::Failure::KeptCopyDiffers;
@@ -82,7 +96,8 @@ std::vector<TrashRequest> trashRequests(
     return requests;
 }
 
-CheckedFile checkBeforeTrash(const TrashRequest &request, const search::SearchRecords *records)
+CheckedFile checkBeforeTrash(
+    const TrashRequest &request, const search::SearchRecords *records, const std::atomic<bool> *stop)
 {
     CheckedFile checked;
     fs::EntryResult found = findAgain(request.path, records);
@@ -93,20 +108,32 @@ CheckedFile checkBeforeTrash(const TrashRequest &request, const search::SearchRe
     checked.entry = std::move(found.entry);
     checked.error = asSearched(checked.entry, records != nullptr ? records->find(request.path) : nullptr);
     if (!checked.error && !request.everyCopyConfirmed)
-        checked.error = keptCopyHolds(checked, request.keptCopies, records);
+        checked.error = keptCopyHolds(checked, request.keptCopies, records, stop);
     return checked;
 }
 
-TrashOutcome trashOne(const TrashRequest &request, const search::SearchRecords *records, fs::Trash &trash)
+TrashOutcome trashOne(
+    const TrashRequest &request, const search::SearchRecords *records, fs::Trash &trash, const std::atomic<bool> *stop)
 {
-    const CheckedFile checked = checkBeforeTrash(request, records);
-    TrashOutcome outcome {request.path, checked.error, {}};
+    const CheckedFile checked = checkBeforeTrash(request, records, stop);
+    TrashOutcome outcome {request.path, checked.error, {}, {}, false};
     if (outcome.error)
         return outcome;
     outcome.error = trash.moveToTrash(checked.entry);
-    if (!outcome.error && !request.everyCopyConfirmed && !keptCopyStayed(checked, records)) {
-        const std::error_code notBack = trash.putBack();
-        outcome.error = notBack ? fs::Failure::StrandedInTrash : fs::Failure::SameFileUnderOtherName;
+    if (!outcome.error && !request.everyCopyConfirmed) {
+        if (const std::error_code why = keptCopyAfterMove(checked, records)) {
+            if (const std::error_code notBack = trash.putBack()) {
+                outcome.error = fs::Failure::StrandedInTrash;
+                outcome.strandedBecause = notBack;
+            } else if (why == fs::Failure::KeptCopyGone && !keptCopyAfterMove(checked, records)) {
+                outcome.error = fs::Failure::SameFileUnderOtherName; // it came back with the file
+            } else {
+                outcome.error = why;
+                outcome.keptFileFailed = !saysKeptCopy(why);
+            }
+        }
+    } else if (outcome.error == fs::Failure::StrandedInTrash) {
+        outcome.strandedBecause = trash.strandedBecause();
     }
     if (outcome.error == fs::Failure::StrandedInTrash)
         outcome.strandedAt = trash.lastPlace();

@@ -8,6 +8,7 @@
 #include "results/marking.h"
 #include "search/records.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -42,19 +43,26 @@ struct CheckedFile {
 // searched, and the file must still have the identity, size and modification time it was
 // compared with) and must be a regular file. Unless every copy goes, a copy that stays must
 // still exist, be another directory entry than this one, and hold the same bytes.
-CheckedFile checkBeforeTrash(const TrashRequest &request, const search::SearchRecords *records);
+// `stop` is looked at between the blocks of a comparison (Failure::Cancelled).
+CheckedFile checkBeforeTrash(
+    const TrashRequest &request, const search::SearchRecords *records, const std::atomic<bool> *stop = nullptr);
 
 struct TrashOutcome {
     std::string path;
     std::error_code error; // empty: moved to the trash
-    std::string strandedAt; // with Failure::StrandedInTrash: where it lies now
+    std::string strandedAt; // with Failure::StrandedInTrash: where it lies now,
+    std::error_code strandedBecause; // and why it could not be put back
+    bool keptFileFailed = false; // the error is the reason of the copy that stays
 };
 
 // Checks one file, moves it, and checks the outcome: where the copy that stays went with it
 // (one file under two names: a case-insensitive volume, a FUSE view of a searched folder),
 // the file is put back at once. Names cannot tell that case from a hard link, so it is found
-// afterwards: the kept copy must still be there and read the same first block.
-TrashOutcome trashOne(const TrashRequest &request, const search::SearchRecords *records, fs::Trash &trash);
+// afterwards: the kept copy must still be there and read the same first block. Whatever the
+// copy shows, the file is put back and the reason kept: gone (and back with the file: one
+// file under two names), changed, or unreadable.
+TrashOutcome trashOne(const TrashRequest &request, const search::SearchRecords *records, fs::Trash &trash,
+    const std::atomic<bool> *stop = nullptr);
 
 // Checks and moves each file in turn.
 std::vector<TrashOutcome> moveToTrash(

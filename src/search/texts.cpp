@@ -138,6 +138,23 @@ std::string failureReason(fs::Failure failure)
         return "der Inhalt ist nicht mehr gleich; nichts wurde geändert";
     case fs::Failure::OtherVolume:
         return "die Dateien liegen auf verschiedenen Datenträgern";
+    case fs::Failure::CannotExchangeNames:
+        return "dieses Dateisystem kann zwei Namen nicht in einem Schritt tauschen; ohne das wäre eine harte "
+               "Verknüpfung nicht sicher";
+    case fs::Failure::OtherOwner:
+        return "gehört einem anderen Benutzer";
+    case fs::Failure::OtherGroup:
+        return "gehört einer anderen Gruppe";
+    case fs::Failure::OtherPermissions:
+        return "hat andere Rechte";
+    case fs::Failure::OtherAttributes:
+        return "hat andere erweiterte Attribute";
+    case fs::Failure::BeingWritten:
+        return "wird gerade von einem anderen Programm geschrieben";
+    case fs::Failure::Cancelled:
+        return "abgebrochen; die Datei blieb, wie sie war";
+    case fs::Failure::KeptCopyGone:
+        return "die verbleibende Kopie ist nicht mehr da";
     }
     return {};
 }
@@ -244,6 +261,13 @@ std::string searchFailedText(const SearchFailure &failure)
 {
     return "Die Suche brach ab: " + searchFailureReason(failure)
         + ".\rDie Liste enthält nur, was bis dahin verglichen wurde.";
+}
+
+std::string runFailedText(const SearchFailure &failure)
+{
+    return "Der Lauf brach ab: " + searchFailureReason(failure)
+        + ".\rWas bis dahin getan war, bleibt getan und steht im Protokoll; die übrigen Dateien blieben, wie sie "
+          "waren.";
 }
 
 std::string searchedFoldersText(const std::vector<std::string> &tops)

@@ -59,6 +59,9 @@ std::string sizeText(std::uint64_t bytes);
 std::string searchFailureReason(const SearchFailure &failure);
 // The desktop's message after a search that broke off.
 std::string searchFailedText(const SearchFailure &failure);
+// The desktop's message after a run over marked files (to the trash, replaced by links) that
+// broke off the same way.
+std::string runFailedText(const SearchFailure &failure);
 
 // A count in decimal.
 std::string decimal(unsigned long long value);

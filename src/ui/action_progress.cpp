@@ -39,13 +39,14 @@ void ActionProgress::showProgress()
     line->setText(m_text(m_done.load(), m_count));
 }
 
-std::size_t ActionProgress::run(const std::function<void(std::size_t)> &work)
+ActionProgress::Ended ActionProgress::run(const std::function<void(std::size_t, const std::atomic<bool> *)> &work)
 {
     std::exception_ptr failure;
     const auto body = [&] {
+        // Nothing may leave the thread: the run stops, and what was done is reported.
         try {
             for (std::size_t i = 0; i < m_count && !m_cancel.load(); ++i) {
-                work(i);
+                work(i, &m_cancel);
                 m_done.fetch_add(1);
             }
         } catch (...) {
@@ -65,9 +66,11 @@ std::size_t ActionProgress::run(const std::function<void(std::size_t)> &work)
     refresh.stop();
     showProgress();
     hide();
+    Ended ended;
+    ended.done = m_done.load();
     if (failure)
-        std::rethrow_exception(failure);
-    return m_done.load();
+        ended.failure = search::SearchFailure::of(failure);
+    return ended;
 }
 
 void ActionProgress::reject()

@@ -3,11 +3,14 @@
 // on painting but take no input meanwhile.
 #pragma once
 
+#include "search/search_failure.h"
+
 #include <QDialog>
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -24,9 +27,16 @@ public:
     ActionProgress(QWidget *parent, const QString &caption,
         std::function<QString(std::size_t done, std::size_t count)> text, std::size_t count);
 
+    // How a run ended: the indices below `done` were worked on; `failure` holds why the
+    // run broke off where something failed that should not (memory …).
+    struct Ended {
+        std::size_t done = 0;
+        std::optional<search::SearchFailure> failure;
+    };
     // Runs `work` for each index in turn on a thread of its own (here, where none can be
-    // had), until all are done or the user cancels; how many were done.
-    std::size_t run(const std::function<void(std::size_t index)> &work);
+    // had), until all are done, the user cancels or `work` throws; `stop` is set once the
+    // user cancels, for work that takes long on one index.
+    Ended run(const std::function<void(std::size_t index, const std::atomic<bool> *stop)> &work);
 
     void showProgress(); // the line as it stands now
     bool cancelled() const { return m_cancel.load(); }

@@ -29,7 +29,8 @@ QLabel *wrapped(const QString &text, QWidget *parent)
 
 } // namespace
 
-LinkDialog::LinkDialog(QWidget *parent, const LinkChoiceFacts &facts) : QDialog(parent)
+LinkDialog::LinkDialog(QWidget *parent, const LinkChoiceFacts &facts)
+    : QDialog(parent), m_otherMetadata(facts.otherMetadata)
 {
     setWindowTitle(QString::fromUtf8("Durch Verknüpfung ersetzen"));
     auto *layout = new QVBoxLayout(this);
@@ -46,12 +47,22 @@ LinkDialog::LinkDialog(QWidget *parent, const LinkChoiceFacts &facts) : QDialog(
                                             "Btrfs, XFS mit reflink, bcachefs und OCFS2)."),
         this);
     meaning = wrapped({}, this);
+    leftOut = wrapped(facts.otherMetadata == 1
+            ? QString::fromUtf8("Eine markierte Datei gehört einem anderen Benutzer oder einer anderen Gruppe oder "
+                                "hat andere Rechte oder Attribute als die Datei, die bleibt: harte Verknüpfungen "
+                                "lassen sie aus.")
+            : QString::fromUtf8("%1 markierte Dateien gehören einem anderen Benutzer oder einer anderen Gruppe oder "
+                                "haben andere Rechte oder Attribute als die Datei, die bleibt: harte Verknüpfungen "
+                                "lassen sie aus.")
+                  .arg(facts.otherMetadata),
+        this);
     space = wrapped(QString::fromUtf8("Frei werden etwa %1.").arg(qs(search::sizeText(facts.freedBytes))), this);
     layout->addWidget(sharedBlocks);
     layout->addWidget(unavailable);
     layout->addWidget(hardLink);
     layout->addSpacing(8);
     layout->addWidget(meaning);
+    layout->addWidget(leftOut);
     layout->addWidget(space);
     sharedBlocks->setEnabled(facts.mayShareBlocks);
     unavailable->setVisible(!facts.mayShareBlocks);
@@ -74,6 +85,7 @@ results::LinkKind LinkDialog::choice() const
 
 void LinkDialog::showMeaning()
 {
+    leftOut->setVisible(m_otherMetadata > 0 && choice() == results::LinkKind::HardLink);
     meaning->setText(choice() == results::LinkKind::SharedBlocks
             ? QString::fromUtf8("Jeder Pfad bleibt eine Datei für sich, mit Besitzer, Rechten und Zeiten; nur ihr "
                                 "Inhalt liegt einmal auf dem Datenträger. Der Kernel vergleicht vorher jedes Byte. "

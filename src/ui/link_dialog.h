@@ -20,6 +20,7 @@ struct LinkChoiceFacts {
     std::size_t files = 0; // marked files to replace
     std::uint64_t freedBytes = 0;
     bool mayShareBlocks = false; // a marked file's volume can share blocks
+    std::size_t otherMetadata = 0; // marked files a hard link leaves out (other owner, rights …)
 };
 
 class LinkDialog : public QDialog
@@ -34,9 +35,11 @@ public:
     QLabel *meaning; // what the chosen kind does to the files
     QLabel *space;
     QLabel *unavailable; // why blocks cannot be shared, where they cannot
+    QLabel *leftOut; // with hard links: how many files are left out, and why
 
 private:
     void showMeaning();
+    std::size_t m_otherMetadata = 0;
 };
 
 // Shows the dialog; the kind chosen, or nothing when the user cancelled.

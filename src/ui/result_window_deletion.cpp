@@ -38,6 +38,8 @@ void TSuchergebnis::DateienLschen1Click()
         = showMessage(this, MessageKind::Confirmation, qs(question.text), {MessageButton::Yes, MessageButton::No},
             question.wholeBlocks > 0 ? MessageButton::No : MessageButton::Yes, SearchedLine->text());
     std::vector<results::TrashOutcome> notMoved;
+    std::optional<search::SearchFailure> brokeOff;
+    std::error_code synced;
     if (answer == MessageButton::Yes) {
         // Every file is checked once more just before it goes; what fails stays, marked.
         // A cancel stops between two files: what went stays gone and is logged, the rest
@@ -51,12 +53,15 @@ void TSuchergebnis::DateienLschen1Click()
                 return QStringLiteral("%1 von %2 Dateien in den Papierkorb").arg(done).arg(count);
             },
             requests.size());
-        const std::size_t done = progress.run(
-            [&](std::size_t i) { outcomes[i] = results::trashOne(requests[i], m_records.get(), *m_trash); });
-        for (std::size_t i = 0; i < done; ++i) {
+        const ActionProgress::Ended ended = progress.run([&](std::size_t i, const std::atomic<bool> *stop) {
+            outcomes[i] = results::trashOne(requests[i], m_records.get(), *m_trash, stop);
+        });
+        brokeOff = ended.failure;
+        for (std::size_t i = 0; i < ended.done; ++i) {
             if (outcomes[i].error)
                 notMoved.push_back(std::move(outcomes[i]));
         }
+        synced = m_trash->finishRun();
     }
 
     // What is gone is found out file by file, whatever the trash reported; a file that was
@@ -79,6 +84,13 @@ void TSuchergebnis::DateienLschen1Click()
     DateienLschen1->setEnabled(results::anyMarked(current));
     if (!notMoved.empty())
         showMessage(this, MessageKind::Error, qs(results::notMovedText(notMoved)));
+    if (brokeOff)
+        showMessage(this, MessageKind::Error, qs(search::runFailedText(*brokeOff)));
+    if (synced)
+        showMessage(this, MessageKind::Error,
+            QString::fromUtf8("Der Papierkorb ließ sich nicht auf den Datenträger schreiben: %1.\rNach einem "
+                              "Stromausfall könnten Dateien wieder an ihrem Platz liegen.")
+                .arg(qs(search::reasonText(synced))));
 }
 
 } // namespace kw::ui

@@ -6,6 +6,7 @@
 #include "fs/path_text.h"
 #include "results/link_run.h"
 #include "results/save_naming.h"
+#include "search/texts.h"
 #include "ui/action_progress.h"
 #include "ui/link_dialog.h"
 #include "ui/locale_texts.h"
@@ -33,13 +34,17 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
     }
     LinkChoiceFacts facts;
     facts.files = plan.requests.size();
-    facts.freedBytes = results::plannedFreedBytes(plan, m_records.get());
+    const results::LinkPreview preview = results::previewLinks(plan, m_records.get());
+    facts.freedBytes = preview.freedBytes;
+    facts.otherMetadata = preview.otherMetadata;
     facts.mayShareBlocks = std::any_of(plan.requests.begin(), plan.requests.end(),
         [](const results::LinkRequest &request) { return fs::mayShareBlocks(request.path); });
     const std::optional<results::LinkKind> kind = askLinkKind(this, facts);
     if (!kind)
         return;
 
+    // What an earlier run that was stopped left in these folders is resolved first.
+    const std::string leftovers = results::leftoversText(results::resolveLeftovers(plan));
     std::vector<results::LinkOutcome> outcomes(plan.requests.size());
     ActionProgress progress(
         this, QString::fromUtf8("Durch Verknüpfung ersetzen"),
@@ -47,11 +52,12 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
             return QString::fromUtf8("%1 von %2 Dateien durch Verknüpfungen ersetzt").arg(done).arg(count);
         },
         plan.requests.size());
-    const std::size_t done = progress.run(
-        [&](std::size_t i) { outcomes[i] = results::linkOne(plan.requests[i], m_records.get(), *kind, false); });
+    const ActionProgress::Ended ended = progress.run([&](std::size_t i, const std::atomic<bool> *stop) {
+        outcomes[i] = results::linkOne(plan.requests[i], m_records.get(), *kind, false, stop);
+    });
     std::vector<results::LinkOutcome> replaced;
     std::vector<results::LinkOutcome> failed;
-    for (std::size_t i = 0; i < done; ++i)
+    for (std::size_t i = 0; i < ended.done; ++i)
         (outcomes[i].error ? failed : replaced).push_back(std::move(outcomes[i]));
 
     // What was replaced is done with: its mark goes, and it frees nothing more.
@@ -71,8 +77,12 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
     ListBox1Click();
     if (!replaced.empty())
         showFormattedView();
+    if (!leftovers.empty())
+        showMessage(this, MessageKind::Information, qs(leftovers));
     if (!failed.empty() || !plan.leftAlone.empty())
         showMessage(this, MessageKind::Error, qs(results::notReplacedText(failed, plan.leftAlone)));
+    if (ended.failure)
+        showMessage(this, MessageKind::Error, qs(search::runFailedText(*ended.failure)));
 }
 
 } // namespace kw::ui

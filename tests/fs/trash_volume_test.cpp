@@ -87,6 +87,7 @@ TEST_F(VolumeTrash, SharedTrashWithoutStickyBitIsPassedOverForTheOwnOne)
     ::chmod(volume.path(".Trash").c_str(), 0777); // no sticky bit: anyone could take from it
     ASSERT_FALSE(moveFile(trash, x));
     EXPECT_EQ(test::readFile(own + "/files/x.txt"), "inhalt");
+    ASSERT_FALSE(trash.finishRun()); // the trash folders are looked up once a run
     ::chmod(volume.path(".Trash").c_str(), 01777);
     const std::string y = file("y.txt", "zwei");
     ASSERT_FALSE(moveFile(trash, y));

@@ -1,9 +1,34 @@
 #include "app/kowacht/link_mode.h"
 
 #include "app/kowacht/trash_mode.h"
+#include "search/texts.h"
 
 namespace kw::app
 {
+namespace
+{
+
+// What stopped runs left behind and could not be cleared away silently.
+void sayLeftovers(const std::vector<fs::LeftoverLink> &leftovers, ProgressLine &progress)
+{
+    for (const fs::LeftoverLink &leftover : leftovers) {
+        const std::string shown = escapedForMessage(leftover.path);
+        switch (leftover.fate) {
+        case fs::LeftoverLink::Fate::Removed:
+            progress.message("kowacht: Rest eines abgebrochenen Laufs entfernt: " + shown);
+            break;
+        case fs::LeftoverLink::Fate::PutBack:
+            progress.message("kowacht: alter Inhalt aus einem abgebrochenen Lauf zurückgelegt: " + shown);
+            break;
+        case fs::LeftoverLink::Fate::Left:
+            progress.message("kowacht: Rest eines abgebrochenen Laufs blieb liegen: " + shown
+                + (leftover.error ? " (" + search::reasonText(leftover.error) + ")" : std::string()));
+            break;
+        }
+    }
+}
+
+} // namespace
 
 results::LinkPlan planLinks(const search::ResultList &lines, const std::vector<std::string> &keepIn)
 {
@@ -21,8 +46,11 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
     for (const std::string &first : plan.leftAlone)
         progress.message("kowacht: keine Datei der Gruppe von '" + escapedForMessage(first)
             + "' liegt in einem --keep-in-Ordner; die Gruppe bleibt, wie sie ist");
+    if (!dryRun)
+        sayLeftovers(results::resolveLeftovers(plan), progress);
     const bool blocks = kind == results::LinkKind::SharedBlocks;
     LinkTotals totals;
+    std::size_t writersUnknown = 0;
     for (const results::LinkRequest &request : plan.requests) {
         const std::string shown = escapedForMessage(request.path);
         const results::LinkOutcome outcome = results::linkOne(request, records, kind, dryRun);
@@ -32,7 +60,10 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
             continue;
         }
         totals.freed += outcome.freed;
-        if (outcome.alreadyOne)
+        writersUnknown += outcome.writersUnknown ? 1 : 0;
+        if (outcome.nothingToShare)
+            progress.message("kowacht: nichts zu teilen: " + shown);
+        else if (outcome.alreadyOne)
             progress.message("kowacht: schon eins mit '" + escapedForMessage(request.keptPath) + "': " + shown);
         else if (dryRun)
             progress.message(
@@ -40,6 +71,10 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
         else
             progress.message(std::string(blocks ? "kowacht: Blöcke geteilt: " : "kowacht: hart verknüpft: ") + shown);
     }
+    if (writersUnknown > 0)
+        progress.message("kowacht: Hinweis: ob ein anderes Programm eine Datei gerade schreibt, ließ sich bei "
+            + search::decimal(writersUnknown) + (writersUnknown == 1 ? " Datei" : " Dateien")
+            + " nicht erfragen (dieses Dateisystem oder diese Rechte geben es nicht her)");
     return totals;
 }
 

@@ -50,7 +50,7 @@ bool carryOutTrash(
     for (const results::TrashRequest &request : plan.requests) {
         const std::string shown = escapedForMessage(request.path);
         const results::TrashOutcome outcome = dryRun
-            ? results::TrashOutcome {request.path, results::checkBeforeTrash(request, records).error, {}}
+            ? results::TrashOutcome {request.path, results::checkBeforeTrash(request, records).error, {}, {}, false}
             : results::trashOne(request, records, trash);
         if (outcome.error) {
             everything = false;
@@ -61,6 +61,11 @@ bool carryOutTrash(
             progress.message(
                 (dryRun ? "kowacht: würde in den Papierkorb verschieben: " : "kowacht: in den Papierkorb: ") + shown);
         }
+    }
+    if (const std::error_code error = trash.finishRun()) {
+        everything = false;
+        progress.message("kowacht: der Papierkorb ließ sich nicht auf den Datenträger schreiben: "
+            + search::reasonText(error) + "; nach einem Stromausfall könnten Dateien wieder an ihrem Platz liegen");
     }
     return everything;
 }

@@ -36,12 +36,17 @@ std::vector<Volume> currentUserVolumes()
     return userVolumes(text.str(), home != nullptr ? home : "");
 }
 
-Mount currentMountOf(std::string_view path)
+std::string currentMountInfo()
 {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream text;
     text << in.rdbuf();
-    return mountOf(path, text.str());
+    return text.str();
+}
+
+Mount currentMountOf(std::string_view path)
+{
+    return mountOf(path, currentMountInfo());
 }
 
 } // namespace kw::fs

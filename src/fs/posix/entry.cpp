@@ -84,13 +84,15 @@ Opened openEntryForReading(const Entry &entry)
     return opened;
 }
 
-std::error_code compareContents(Handle a, Handle b, bool &equal)
+std::error_code compareContents(Handle a, Handle b, bool &equal, const std::atomic<bool> *stop)
 {
     constexpr std::size_t kBlock = 256 * 1024;
     const auto first = std::make_unique_for_overwrite<char[]>(kBlock);
     const auto second = std::make_unique_for_overwrite<char[]>(kBlock);
     equal = false;
     for (std::uint64_t offset = 0;; offset += kBlock) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return Failure::Cancelled;
         const std::ptrdiff_t n = readAt(a, first.get(), kBlock, offset);
         const std::ptrdiff_t m = readAt(b, second.get(), kBlock, offset);
         if (n < 0 || m < 0)

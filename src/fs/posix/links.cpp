@@ -1,190 +1,231 @@
 #include "fs/links.h"
 
 #include "fs/failure.h"
+#include "fs/path_text.h"
+#include "fs/posix/link_names.h"
 #include "fs/posix/stat_conversion.h"
 #include "fs/writing.h"
 
 #include <fcntl.h>
-#include <linux/fiemap.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/vfs.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <mutex>
 
 namespace kw::fs
 {
 namespace
 {
 
-// What one call asks of the kernel: Btrfs shares at most 16 MiB a call and says how much it
-// did, XFS more; asking for 16 MiB keeps each lock of the two files short.
-constexpr std::uint64_t kChunk = std::uint64_t {16} << 20;
-
 std::atomic<int> faultyStep {-1};
+std::mutex hookMutex;
+int hookStep = -1;
+std::function<void()> hook;
 
+// The test seams: a hook runs before its step, a fault makes the step fail.
 bool failsHere(LinkStep step)
 {
+    std::function<void()> before;
+    {
+        const std::lock_guard lock(hookMutex);
+        if (hookStep == static_cast<int>(step))
+            before = hook;
+    }
+    if (before)
+        before();
     if (faultyStep.load(std::memory_order_relaxed) != static_cast<int>(step))
         return false;
     errno = EIO;
     return true;
 }
 
-bool cannotShare(int error)
-{
-    return error == EOPNOTSUPP || error == EINVAL || error == EXDEV || error == ENOTTY || error == ENOSYS;
-}
-
-// A name no entry of the folder has yet, for the link before it is renamed over the
-// duplicate: short, so that it fits wherever the duplicate's own name fits, and hidden.
-std::string linkName(unsigned attempt)
-{
-    static std::atomic<unsigned> counter {0};
-    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    char name[64];
-    std::snprintf(name, sizeof name, ".kw-link-%x-%llx-%x", static_cast<unsigned>(::getpid()),
-        (now ^ (now >> 29)) & 0xFFFFFFFFull, counter.fetch_add(1) + attempt);
-    return name;
-}
-
-std::optional<FileIdentity> identityAt(int folder, const std::string &name, std::error_code &error)
+std::optional<FileStatus> statusAt(int folder, const std::string &name, std::error_code &error)
 {
     struct stat status = {};
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         error = lastError();
         return std::nullopt;
     }
-    return FileIdentity {status.st_dev, status.st_ino};
+    return statusFrom(status);
 }
 
-} // namespace
-
-std::error_code shareBlocks(Handle kept, Handle duplicate, std::uint64_t length)
+bool asFound(const FileStatus &now, const FileStatus &found)
 {
-    const std::size_t bytes = sizeof(file_dedupe_range) + sizeof(file_dedupe_range_info);
-    const auto storage = std::make_unique<std::uint64_t[]>((bytes + 7) / 8);
-    auto *range = reinterpret_cast<file_dedupe_range *>(storage.get());
-    for (std::uint64_t offset = 0; offset < length;) {
-        std::memset(storage.get(), 0, bytes);
-        range->src_offset = offset;
-        range->src_length = std::min(kChunk, length - offset);
-        range->dest_count = 1;
-        file_dedupe_range_info &info = range->info[0];
-        info.dest_fd = duplicate.native();
-        info.dest_offset = offset;
-        if (::ioctl(kept.native(), FIDEDUPERANGE, range) != 0)
-            return cannotShare(errno) ? std::error_code(Failure::CannotShareBlocks) : lastError();
-        if (info.status == FILE_DEDUPE_RANGE_DIFFERS)
-            return Failure::ContentsDiffer;
-        if (info.status < 0)
-            return cannotShare(-info.status) ? std::error_code(Failure::CannotShareBlocks)
-                                             : std::error_code(-info.status, std::generic_category());
-        if (info.bytes_deduped == 0) // nothing done and no reason given: do not ask for ever
-            return std::make_error_code(std::errc::io_error);
-        offset += info.bytes_deduped;
+    return now.identity == found.identity && now.size == found.size && now.modified == found.modified;
+}
+
+// The kernel refuses to exchange names where the file system cannot (FUSE, older kernels).
+bool exchangeRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+bool sameStamp(const Status &a, const Status &b)
+{
+    return !a.error && !b.error && a.status.size == b.status.size && a.status.modified == b.status.modified
+        && a.status.changed == b.status.changed;
+}
+
+// One replacement: the steps share the folder, the new name and how to take each back.
+class HardLink
+{
+public:
+    HardLink(const Entry &kept, const Entry &duplicate) : m_kept(kept), m_duplicate(duplicate)
+    {
+        m_folder = duplicate.folder.get().native();
     }
-    return {};
-}
 
-bool mayShareBlocks(const std::string &path)
-{
-    constexpr long kBtrfs = 0x9123683E;
-    constexpr long kXfs = 0x58465342;
-    constexpr long kBcachefs = 0xCA451A4E;
-    constexpr long kOcfs2 = 0x7461636F;
-    struct statfs volume = {};
-    if (::statfs(path.c_str(), &volume) != 0)
-        return false;
-    const long type = static_cast<long>(volume.f_type);
-    return type == kBtrfs || type == kXfs || type == kBcachefs || type == kOcfs2;
-}
+    HardLinkResult run(const std::atomic<bool> *stop);
 
-std::optional<std::vector<Extent>> extentsOf(Handle fd)
-{
-    constexpr unsigned kAtOnce = 128;
-    const std::size_t bytes = sizeof(fiemap) + kAtOnce * sizeof(fiemap_extent);
-    const auto storage = std::make_unique<std::uint64_t[]>((bytes + 7) / 8);
-    auto *map = reinterpret_cast<fiemap *>(storage.get());
-    std::vector<Extent> extents;
-    std::uint64_t start = 0;
-    for (;;) {
-        std::memset(storage.get(), 0, bytes);
-        map->fm_start = start;
-        map->fm_length = FIEMAP_MAX_OFFSET - start;
-        map->fm_flags = FIEMAP_FLAG_SYNC;
-        map->fm_extent_count = kAtOnce;
-        if (::ioctl(fd.native(), FS_IOC_FIEMAP, map) != 0)
-            return std::nullopt;
-        if (map->fm_mapped_extents == 0)
-            return extents;
-        for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
-            const fiemap_extent &e = map->fm_extents[i];
-            extents.push_back({e.fe_logical, e.fe_physical, e.fe_length, (e.fe_flags & FIEMAP_EXTENT_SHARED) != 0});
-            if ((e.fe_flags & FIEMAP_EXTENT_LAST) != 0)
-                return extents;
-            start = e.fe_logical + e.fe_length;
-        }
+private:
+    std::error_code link();
+    std::error_code checkBeforeExchange();
+    std::error_code verifyAfterExchange(Handle keptFile, const std::atomic<bool> *stop);
+    // Takes the new name away again; where it cannot, the result names it.
+    HardLinkResult removeNewName(std::error_code error);
+    // Exchanges the names back and takes the new name away.
+    HardLinkResult undoExchange(std::error_code error);
+    std::string temporaryPath() const
+    {
+        const std::size_t slash = m_duplicate.path.rfind('/');
+        return joinPath(slash == std::string::npos ? std::string() : m_duplicate.path.substr(0, slash), m_temporary);
     }
-}
 
-std::error_code replaceByHardLink(const Entry &kept, const Entry &duplicate)
+    const Entry &m_kept;
+    const Entry &m_duplicate;
+    int m_folder = -1;
+    std::string m_temporary;
+};
+
+std::error_code HardLink::link()
 {
-    if (kept.identity().device != duplicate.identity().device)
-        return Failure::OtherVolume;
-    if (kept.identity() == duplicate.identity())
-        return Failure::SameFileUnderOtherName;
-    const int folder = duplicate.folder.get().native();
-    std::string temporary;
+    static std::atomic<unsigned> counter {0};
+    const auto now = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (unsigned attempt = 0;; ++attempt) {
-        temporary = linkName(attempt);
+        m_temporary = posix::linkName(::getpid(), m_kept.identity().inode, m_duplicate.name,
+            (now ^ (now >> 16)) + counter.fetch_add(1) + attempt);
         if (!failsHere(LinkStep::Link)
-            && ::linkat(kept.folder.get().native(), kept.name.c_str(), folder, temporary.c_str(), 0) == 0)
-            break;
+            && ::linkat(m_kept.folder.get().native(), m_kept.name.c_str(), m_folder, m_temporary.c_str(), 0) == 0)
+            return {};
         if (errno == EXDEV)
             return Failure::OtherVolume;
         if (errno != EEXIST || attempt == 99)
             return lastError();
     }
-    // From here on the new name goes again on every way out but the one that renames it.
-    const auto failed = [&](std::error_code error) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return error;
-    };
+}
+
+std::error_code HardLink::checkBeforeExchange()
+{
     std::error_code error;
-    const std::optional<FileIdentity> linked = identityAt(folder, temporary, error);
+    const std::optional<FileStatus> linked = statusAt(m_folder, m_temporary, error);
     if (failsHere(LinkStep::Check))
-        return failed(lastError());
+        return lastError();
     if (!linked)
-        return failed(error);
-    if (*linked != kept.identity())
-        return failed(Failure::NotTheSearchedFile); // the kept name was swapped meanwhile
-    // An inode number can come back for a new file: its size and time tell it apart.
-    struct stat before = {};
-    if (::fstatat(folder, duplicate.name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0)
-        return failed(lastError());
-    const FileStatus now = statusFrom(before);
-    if (now.identity != duplicate.identity() || now.size != duplicate.status.size
-        || now.modified != duplicate.status.modified)
-        return failed(Failure::NotTheSearchedFile);
-    if (failsHere(LinkStep::Rename) || ::renameat(folder, temporary.c_str(), folder, duplicate.name.c_str()) != 0)
-        return failed(lastError());
-    // rename() of one name of a file onto another name of the same file does nothing and
-    // succeeds: the new name would stay beside the duplicate.
-    std::error_code gone;
-    if (identityAt(folder, temporary, gone))
-        return failed(Failure::SameFileUnderOtherName);
-    const std::optional<FileIdentity> after = identityAt(folder, duplicate.name, error);
-    if (!after)
         return error;
-    return *after == kept.identity() ? std::error_code {} : std::error_code(Failure::NotTheSearchedFile);
+    if (linked->identity != m_kept.identity())
+        return Failure::NotTheSearchedFile; // the kept name was swapped meanwhile
+    // An inode number can come back for a new file: its size and time tell it apart.
+    const std::optional<FileStatus> duplicate = statusAt(m_folder, m_duplicate.name, error);
+    if (!duplicate)
+        return error;
+    return asFound(*duplicate, m_duplicate.status) ? std::error_code {} : Failure::NotTheSearchedFile;
+}
+
+// The duplicate's path must now name the kept file and the new name its old file, as it was
+// found; the kept file must hold the duplicate's bytes, unchanged while they were compared.
+std::error_code HardLink::verifyAfterExchange(Handle keptFile, const std::atomic<bool> *stop)
+{
+    if (failsHere(LinkStep::Verify))
+        return lastError();
+    std::error_code error;
+    const std::optional<FileStatus> old = statusAt(m_folder, m_temporary, error);
+    if (!old)
+        return error;
+    if (!asFound(*old, m_duplicate.status))
+        return Failure::NotTheSearchedFile;
+    const std::optional<FileStatus> now = statusAt(m_folder, m_duplicate.name, error);
+    if (!now)
+        return error;
+    if (now->identity != m_kept.identity())
+        return Failure::NotTheSearchedFile;
+    const OwnedHandle oldFile(
+        ::openat(m_folder, m_temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!oldFile.valid())
+        return lastError();
+    const Status opened = statusOf(oldFile.get());
+    if (opened.error || opened.identity() != m_duplicate.identity())
+        return Failure::NotTheSearchedFile;
+    const Status before = statusOf(keptFile);
+    if (before.error)
+        return before.error;
+    if (before.status.size != m_duplicate.status.size || before.status.modified != m_kept.status.modified)
+        return Failure::KeptCopyDiffers;
+    bool equal = false;
+    if ((error = compareContents(keptFile, oldFile.get(), equal, stop)))
+        return error;
+    // A write while the bytes were compared shows in the times, if not in the bytes read.
+    if (!equal || !sameStamp(before, statusOf(keptFile)))
+        return Failure::KeptCopyDiffers;
+    return {};
+}
+
+HardLinkResult HardLink::removeNewName(std::error_code error)
+{
+    if (!failsHere(LinkStep::Cleanup) && ::unlinkat(m_folder, m_temporary.c_str(), 0) == 0)
+        return {error, {}, {}};
+    const std::error_code why = lastError();
+    return {error ? error : why, temporaryPath(), why};
+}
+
+HardLinkResult HardLink::undoExchange(std::error_code error)
+{
+    if (failsHere(LinkStep::Exchange)
+        || ::renameat2(m_folder, m_temporary.c_str(), m_folder, m_duplicate.name.c_str(), RENAME_EXCHANGE) != 0) {
+        // The old file stays under the new name, its only one perhaps: nothing is removed,
+        // and the next run puts it back or finds it equal (resolveLeftoverLinks).
+        const std::error_code why = lastError();
+        return {error, temporaryPath(), why};
+    }
+    return removeNewName(error);
+}
+
+HardLinkResult HardLink::run(const std::atomic<bool> *stop)
+{
+    if (m_kept.identity().device != m_duplicate.identity().device)
+        return {Failure::OtherVolume, {}, {}};
+    if (m_kept.identity() == m_duplicate.identity())
+        return {Failure::SameFileUnderOtherName, {}, {}};
+    // Held from before the link to the last comparison: the kept file as it was found.
+    const Opened keptFile = openEntryForReading(m_kept);
+    if (keptFile.error)
+        return {keptFile.error, {}, {}};
+    if (const std::error_code error = link())
+        return {error, {}, {}};
+    if (const std::error_code error = checkBeforeExchange())
+        return removeNewName(error);
+    if (failsHere(LinkStep::Exchange)
+        || ::renameat2(m_folder, m_temporary.c_str(), m_folder, m_duplicate.name.c_str(), RENAME_EXCHANGE) != 0) {
+        const int why = errno;
+        return removeNewName(exchangeRefused(why) ? std::error_code(Failure::CannotExchangeNames)
+                                                  : std::error_code(why, std::generic_category()));
+    }
+    // From here the duplicate's old file lives on under the new name until it is checked.
+    if (const std::error_code error = verifyAfterExchange(keptFile.fd.get(), stop))
+        return undoExchange(error);
+    HardLinkResult result = removeNewName({});
+    if (!result.leftBehind.empty())
+        return undoExchange(result.leftBecause);
+    return result;
+}
+
+} // namespace
+
+HardLinkResult replaceByHardLink(const Entry &kept, const Entry &duplicate, const std::atomic<bool> *stop)
+{
+    return HardLink(kept, duplicate).run(stop);
 }
 
 ScopedLinkStepFault::ScopedLinkStepFault(LinkStep step)
@@ -195,6 +236,20 @@ ScopedLinkStepFault::ScopedLinkStepFault(LinkStep step)
 ScopedLinkStepFault::~ScopedLinkStepFault()
 {
     faultyStep.store(-1);
+}
+
+ScopedLinkStepHook::ScopedLinkStepHook(LinkStep step, std::function<void()> before)
+{
+    const std::lock_guard lock(hookMutex);
+    hookStep = static_cast<int>(step);
+    hook = std::move(before);
+}
+
+ScopedLinkStepHook::~ScopedLinkStepHook()
+{
+    const std::lock_guard lock(hookMutex);
+    hookStep = -1;
+    hook = nullptr;
 }
 
 } // namespace kw::fs

@@ -17,7 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kw::fs
 {
@@ -44,7 +47,7 @@ enum class Modes {
 };
 
 struct TrashResult {
-    std::optional<TrashFolder> trash;
+    std::shared_ptr<const TrashFolder> trash;
     std::error_code error;
 };
 
@@ -94,8 +97,8 @@ TrashResult halvesOf(OwnedHandle folder, std::string path, Modes modes)
         return result;
     }
     const Status status = statusOf(folder.get());
-    result.trash = TrashFolder {
-        std::move(folder), std::move(files.fd), std::move(info.fd), status.identity().device, std::move(path)};
+    result.trash = std::make_shared<const TrashFolder>(TrashFolder {
+        std::move(folder), std::move(files.fd), std::move(info.fd), status.identity().device, std::move(path)});
     return result;
 }
 
@@ -234,35 +237,52 @@ bool sameIdentity(const struct stat &a, const Entry &entry)
 
 std::atomic<bool> putBackFault {false};
 
+// Writes what was written to `fd` through to the disk; a file system that cannot (some FUSE
+// drivers) is not held against the file.
+std::error_code syncToDisk(Handle fd)
+{
+    if (::fsync(fd.native()) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS)
+        return {};
+    return lastError();
+}
+
 } // namespace
+
+// What one run looked up, kept until it ends: the home trash, the mount table, and the trash
+// of every volume that a file came from.
+struct FreedesktopTrash::RunState {
+    std::optional<TrashResult> home;
+    std::optional<std::string> mountInfo;
+    std::map<std::string, TrashResult> volumes; // by the volume's top folder
+};
 
 // A file moved to the trash, and where it came from: enough to put it back.
 struct FreedesktopTrash::Move {
-    TrashFolder trash;
+    std::shared_ptr<const TrashFolder> trash;
     std::string name; // in files/
     std::string infoName; // in info/
     OwnedHandle from; // the folder it came from
     std::string fromName;
+    std::error_code strandedBecause; // why it could not be put back after a move gone wrong
 
-    std::string place() const { return joinPath(trash.path, "files/" + name); }
+    std::string place() const { return joinPath(trash->path, "files/" + name); }
 
     // Back where it came from; the record goes only once the file is back.
     std::error_code putBack() const
     {
         if (putBackFault.load())
             return std::make_error_code(std::errc::io_error);
-        if (::renameat2(
-                trash.files.get().native(), name.c_str(), from.get().native(), fromName.c_str(), RENAME_NOREPLACE)
-            != 0) {
+        const int files = trash->files.get().native();
+        if (::renameat2(files, name.c_str(), from.get().native(), fromName.c_str(), RENAME_NOREPLACE) != 0) {
             if (errno != EINVAL)
                 return lastError();
             struct stat taken = {};
             if (::fstatat(from.get().native(), fromName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
                 return std::make_error_code(std::errc::file_exists);
-            if (::renameat(trash.files.get().native(), name.c_str(), from.get().native(), fromName.c_str()) != 0)
+            if (::renameat(files, name.c_str(), from.get().native(), fromName.c_str()) != 0)
                 return lastError();
         }
-        ::unlinkat(trash.info.get().native(), infoName.c_str(), 0);
+        ::unlinkat(trash->info.get().native(), infoName.c_str(), 0);
         return {};
     }
 };
@@ -275,7 +295,7 @@ namespace
 // arrived is checked to be what was meant. `move` learns where it went.
 std::error_code moveInto(FreedesktopTrash::Move &move, const Entry &entry, const std::string &recordedPath)
 {
-    const TrashFolder &trash = move.trash;
+    const TrashFolder &trash = *move.trash;
     const std::string content
         = "[Trash Info]\nPath=" + trashInfoPath(recordedPath) + "\nDeletionDate=" + deletionDate() + "\n";
     for (int number = 1; number < 10000; ++number) {
@@ -292,7 +312,11 @@ std::error_code moveInto(FreedesktopTrash::Move &move, const Entry &entry, const
             ::unlinkat(trash.info.get().native(), infoName.c_str(), 0);
             return error;
         };
+        // On the disk before the file moves: after a power loss the trash must not hold a
+        // file whose record is empty.
         std::error_code error = writeAll(info.get(), content);
+        if (!error)
+            error = syncToDisk(info.get());
         if (::close(info.release().native()) != 0 && !error)
             error = lastError();
         if (error)
@@ -330,9 +354,8 @@ std::error_code moveInto(FreedesktopTrash::Move &move, const Entry &entry, const
             || !sameIdentity(moved, entry)) {
             // Swapped in the moment between the last look and the move: put it back. What
             // cannot be put back keeps its record, so that the file manager can restore it.
-            if (move.from.valid() && !move.putBack())
-                return Failure::NotTheSearchedFile;
-            return Failure::StrandedInTrash;
+            move.strandedBecause = move.from.valid() ? move.putBack() : lastError();
+            return move.strandedBecause ? std::error_code(Failure::StrandedInTrash) : Failure::NotTheSearchedFile;
         }
         return {};
     }
@@ -413,24 +436,39 @@ FreedesktopTrash::~FreedesktopTrash() = default;
 std::error_code FreedesktopTrash::moveToTrash(const Entry &entry)
 {
     m_last.reset();
+    m_strandedBecause.clear();
+    if (!m_run)
+        m_run = std::make_unique<RunState>();
     const std::string real = realPathOf(entry);
+    const auto moveWith = [&](const std::shared_ptr<const TrashFolder> &trash, const std::string &recorded) {
+        auto move = std::make_unique<Move>(Move {trash, {}, {}, {}, {}, {}});
+        const std::error_code error = moveInto(*move, entry, recorded);
+        m_strandedBecause = move->strandedBecause;
+        if (!error || error == Failure::StrandedInTrash)
+            m_last = std::move(move);
+        return error;
+    };
     // A file on the home trash's volume goes there; the volume's own trash folders are for
     // the other volumes, and for a file on another mount of the home volume, which cannot be
     // renamed into the home trash.
-    TrashResult home = homeTrashFolder(m_homeTrash);
+    if (!m_run->home)
+        m_run->home = homeTrashFolder(m_homeTrash);
+    const TrashResult &home = *m_run->home;
     if (home.trash && home.trash->device == entry.identity().device) {
-        auto move = std::make_unique<Move>(Move {std::move(*home.trash), {}, {}, {}, {}});
-        const std::error_code error = moveInto(*move, entry, real);
-        if (!error || error == Failure::StrandedInTrash)
-            m_last = std::move(move);
+        const std::error_code error = moveWith(home.trash, real);
         if (error != std::errc::cross_device_link)
             return error;
     } else if (!home.trash && deviceOfNearest(m_homeTrash) == entry.identity().device) {
         return home.error; // the home volume's trash is not usable: say why
     }
-    Mount mount = currentMountOf(real);
+    if (!m_run->mountInfo)
+        m_run->mountInfo = currentMountInfo();
+    Mount mount = mountOf(real, *m_run->mountInfo);
     mount.point = volumeTopOf(real, mount.point, entry.identity().device);
-    TrashResult volume = volumeTrashFolder(mount);
+    auto known = m_run->volumes.find(mount.point);
+    if (known == m_run->volumes.end())
+        known = m_run->volumes.emplace(mount.point, volumeTrashFolder(mount)).first;
+    const TrashResult &volume = known->second;
     if (!volume.trash)
         return volume.error ? volume.error : std::error_code(Failure::NoUsableTrash);
     if (volume.trash->device != entry.identity().device)
@@ -438,11 +476,30 @@ std::error_code FreedesktopTrash::moveToTrash(const Entry &entry)
     // In a volume's own trash the path is recorded relative to the volume's top folder.
     const std::string &top = mount.point;
     const std::string relative = top == "/" ? real.substr(1) : real.substr(std::min(real.size(), top.size() + 1));
-    auto move = std::make_unique<Move>(Move {std::move(*volume.trash), {}, {}, {}, {}});
-    const std::error_code error = moveInto(*move, entry, relative);
-    if (!error || error == Failure::StrandedInTrash)
-        m_last = std::move(move);
-    return error;
+    return moveWith(volume.trash, relative);
+}
+
+std::error_code FreedesktopTrash::finishRun()
+{
+    std::error_code first;
+    if (m_run) {
+        std::vector<const TrashFolder *> used;
+        if (m_run->home && m_run->home->trash)
+            used.push_back(m_run->home->trash.get());
+        for (const auto &[top, volume] : m_run->volumes)
+            if (volume.trash)
+                used.push_back(volume.trash.get());
+        // The renames into files/ and the records in info/ become lasting with their folders.
+        for (const TrashFolder *trash : used) {
+            for (const Handle folder : {trash->files.get(), trash->info.get()}) {
+                const std::error_code error = syncToDisk(folder);
+                if (!first)
+                    first = error;
+            }
+        }
+    }
+    m_run.reset();
+    return first;
 }
 
 std::error_code FreedesktopTrash::putBack()

@@ -1,0 +1,60 @@
+#include "fs/posix/link_names.h"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+namespace kw::fs::posix
+{
+
+std::uint32_t nameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a: no key, as every later run must get the same
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string linkName(long process, std::uint64_t keptInode, std::string_view duplicateName, unsigned unique)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "%.*s%lx-%llx-%x-%x", static_cast<int>(kLinkNamePrefix.size()),
+        kLinkNamePrefix.data(), static_cast<unsigned long>(process), static_cast<unsigned long long>(keptInode),
+        static_cast<unsigned>(nameHash(duplicateName)), unique);
+    return name;
+}
+
+std::optional<LinkNameParts> linkNameParts(std::string_view name)
+{
+    if (!name.starts_with(kLinkNamePrefix))
+        return std::nullopt;
+    name.remove_prefix(kLinkNamePrefix.size());
+    std::vector<std::uint64_t> fields;
+    while (!name.empty()) {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value, 16);
+        if (error != std::errc {} || end == name.data())
+            return std::nullopt;
+        fields.push_back(value);
+        name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+        if (!name.empty()) {
+            if (name.front() != '-')
+                return std::nullopt;
+            name.remove_prefix(1);
+        }
+    }
+    // Older versions wrote three fields (process, time, counter), this one four.
+    if (fields.size() != 3 && fields.size() != 4)
+        return std::nullopt;
+    LinkNameParts parts;
+    parts.process = static_cast<long>(fields[0]);
+    if (fields.size() == 4) {
+        parts.keptInode = fields[1];
+        parts.nameHash = static_cast<std::uint32_t>(fields[2]);
+    }
+    return parts;
+}
+
+} // namespace kw::fs::posix
