@@ -65,6 +65,11 @@ struct HardLinkResult {
 [[nodiscard]] HardLinkResult replaceByHardLink(
     const Entry &kept, const Entry &duplicate, const std::atomic<bool> *stop = nullptr);
 
+// Brings what a run renamed in the folders of `paths` to the disk, one sync a volume; the
+// first error where it could not. Until then a power loss may undo a replacement (never
+// lose a file: see resolveLeftoverLinks).
+[[nodiscard]] std::error_code syncFoldersOf(const std::vector<std::string> &paths);
+
 // What became of a name that an earlier run of ours left in a folder (it was stopped between
 // two steps of a hard link): a further name of a file that has others is removed; a file's
 // only name is removed when the file equals byte for byte what now stands at the duplicate's

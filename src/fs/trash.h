@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace kw::fs
 {
@@ -26,6 +27,10 @@ public:
     virtual std::string lastPlace() const = 0;
     // With Failure::StrandedInTrash from moveToTrash: why it could not be put back.
     virtual std::error_code strandedBecause() const { return {}; }
+    // Makes ready for the entries moveToTrash is to be asked for next (each still checked
+    // then): their records written and brought to the disk in one go, not one by one. A
+    // record not used by the next prepare or the end of the run is removed.
+    virtual void prepare(const std::vector<const Entry *> &entries) { (void)entries; }
     // Ends a run of moves: what was moved is written through to the disk, and what was
     // looked up for the run (trash folders, mounts) is forgotten.
     [[nodiscard]] virtual std::error_code finishRun() { return {}; }
@@ -54,6 +59,7 @@ public:
     [[nodiscard]] std::error_code putBack() override;
     std::string lastPlace() const override;
     std::error_code strandedBecause() const override { return m_strandedBecause; }
+    void prepare(const std::vector<const Entry *> &entries) override;
     [[nodiscard]] std::error_code finishRun() override;
 
     const std::string &homeTrash() const { return m_homeTrash; }
@@ -63,8 +69,11 @@ public:
 
     struct Move; // a file moved, and where from
     struct RunState; // what a run looked up
+    struct Destination;
 
 private:
+    Destination destinationOf(const Entry &entry, bool skipHome);
+
     std::string m_homeTrash;
     std::unique_ptr<Move> m_last; // the last move, to put it back
     std::unique_ptr<RunState> m_run;

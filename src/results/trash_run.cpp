@@ -5,6 +5,7 @@
 #include "results/found_again.h"
 #include "search/result_list.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kw::results
@@ -138,6 +139,35 @@ TrashOutcome trashOne(
     if (outcome.error == fs::Failure::StrandedInTrash)
         outcome.strandedAt = trash.lastPlace();
     return outcome;
+}
+
+TrashRun::TrashRun(const std::vector<TrashRequest> &requests, const search::SearchRecords *records, fs::Trash &trash)
+    : m_requests(requests), m_records(records), m_trash(trash)
+{
+}
+
+TrashOutcome TrashRun::next(std::size_t index, const std::atomic<bool> *stop)
+{
+    // 64 records a sync: 1,231 files a second on ext4 with a sync each, see bench/README.md.
+    constexpr std::size_t kBatch = 64;
+    if (index >= m_preparedUpTo) {
+        m_preparedUpTo = std::min(m_requests.size(), index + kBatch);
+        std::vector<fs::EntryResult> found;
+        found.reserve(m_preparedUpTo - index);
+        for (std::size_t i = index; i < m_preparedUpTo; ++i)
+            found.push_back(findAgain(m_requests[i].path, m_records));
+        std::vector<const fs::Entry *> entries;
+        for (const fs::EntryResult &result : found)
+            if (!result.error && result.entry.isRegularFile())
+                entries.push_back(&result.entry);
+        m_trash.prepare(entries);
+    }
+    return trashOne(m_requests[index], m_records, m_trash, stop);
+}
+
+std::error_code TrashRun::finish()
+{
+    return m_trash.finishRun();
 }
 
 std::vector<TrashOutcome> moveToTrash(

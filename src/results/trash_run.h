@@ -64,6 +64,25 @@ struct TrashOutcome {
 TrashOutcome trashOne(const TrashRequest &request, const search::SearchRecords *records, fs::Trash &trash,
     const std::atomic<bool> *stop = nullptr);
 
+// A run over requests in their order, for both front ends: before a file of each batch the
+// trash prepares the records of the batch (one sync for all of them), then each file is
+// checked and moved as trashOne does.
+class TrashRun
+{
+public:
+    TrashRun(const std::vector<TrashRequest> &requests, const search::SearchRecords *records, fs::Trash &trash);
+    // The request at `index`; indices come in rising order.
+    TrashOutcome next(std::size_t index, const std::atomic<bool> *stop = nullptr);
+    // Ends the run: what moved is written through to the disk; the error where it could not be.
+    [[nodiscard]] std::error_code finish();
+
+private:
+    const std::vector<TrashRequest> &m_requests;
+    const search::SearchRecords *m_records;
+    fs::Trash &m_trash;
+    std::size_t m_preparedUpTo = 0;
+};
+
 // Checks and moves each file in turn.
 std::vector<TrashOutcome> moveToTrash(
     const std::vector<TrashRequest> &requests, const search::SearchRecords *records, fs::Trash &trash);

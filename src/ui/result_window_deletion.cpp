@@ -53,15 +53,15 @@ void TSuchergebnis::DateienLschen1Click()
                 return QStringLiteral("%1 von %2 Dateien in den Papierkorb").arg(done).arg(count);
             },
             requests.size());
-        const ActionProgress::Ended ended = progress.run([&](std::size_t i, const std::atomic<bool> *stop) {
-            outcomes[i] = results::trashOne(requests[i], m_records.get(), *m_trash, stop);
-        });
+        results::TrashRun run(requests, m_records.get(), *m_trash);
+        const ActionProgress::Ended ended
+            = progress.run([&](std::size_t i, const std::atomic<bool> *stop) { outcomes[i] = run.next(i, stop); });
         brokeOff = ended.failure;
         for (std::size_t i = 0; i < ended.done; ++i) {
             if (outcomes[i].error)
                 notMoved.push_back(std::move(outcomes[i]));
         }
-        synced = m_trash->finishRun();
+        synced = run.finish();
     }
 
     // What is gone is found out file by file, whatever the trash reported; a file that was

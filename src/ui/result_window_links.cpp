@@ -59,6 +59,11 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
     std::vector<results::LinkOutcome> failed;
     for (std::size_t i = 0; i < ended.done; ++i)
         (outcomes[i].error ? failed : replaced).push_back(std::move(outcomes[i]));
+    std::vector<std::string> renamed;
+    for (const results::LinkOutcome &outcome : replaced)
+        if (*kind == results::LinkKind::HardLink && !outcome.alreadyOne)
+            renamed.push_back(outcome.path);
+    const std::error_code synced = fs::syncFoldersOf(renamed);
 
     // What was replaced is done with: its mark goes, and it frees nothing more.
     const std::string here = fs::currentFolder();
@@ -83,6 +88,11 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
         showMessage(this, MessageKind::Error, qs(results::notReplacedText(failed, plan.leftAlone)));
     if (ended.failure)
         showMessage(this, MessageKind::Error, qs(search::runFailedText(*ended.failure)));
+    if (synced)
+        showMessage(this, MessageKind::Error,
+            QString::fromUtf8("Die ersetzten Namen ließen sich nicht auf den Datenträger schreiben: %1.\rNach einem "
+                              "Stromausfall könnten Duplikate wieder für sich stehen.")
+                .arg(qs(search::reasonText(synced))));
 }
 
 } // namespace kw::ui

@@ -127,6 +127,11 @@ TEST(SharedBlocksElsewhere, AVolumeThatCannotShareSaysSo)
     ASSERT_TRUE(test::TempTree::writeAt(ext4.path("copy"), bytes));
     EXPECT_FALSE(mayShareBlocks(ext4.root()));
     EXPECT_EQ(share(ext4.path("kept"), ext4.path("copy")), Failure::CannotShareBlocks);
+    // XFS made without reflink is XFS all the same: the volume says what it can.
+    LoopVolume xfs(LoopVolume::Kind::XfsWithoutReflink);
+    if (!xfs.mounted())
+        GTEST_SKIP() << xfs.skipReason();
+    EXPECT_FALSE(mayShareBlocks(xfs.root()));
     // Nor across volumes.
     LoopVolume btrfs(LoopVolume::Kind::Btrfs);
     if (!btrfs.mounted())

@@ -1,7 +1,9 @@
 // The checks before a duplicate is replaced by a link, through a real search's records.
 #include "fs/failure.h"
 #include "results/link_run.h"
+#include "results/trash_run.h"
 #include "search/engine.h"
+#include "search/texts.h"
 #include "support/file_facts.h"
 #include "support/loop_volume.h"
 #include "support/temp_tree.h"
@@ -9,7 +11,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 namespace kw::results
 {
@@ -94,6 +101,95 @@ TEST(LinkOne, AHardLinkNeedsEqualBytesRightBeforeAndADryRunChangesNothing)
     // Once one file, nothing more is done or freed.
     const LinkOutcome again = linkOne({duplicate, kept}, nullptr, LinkKind::HardLink, false);
     EXPECT_FALSE(again.error);
+    EXPECT_TRUE(again.alreadyOne);
+    EXPECT_EQ(again.freed, 0U);
+}
+
+// One file has one owner, one mode, one set of attributes: a hard link would take the
+// duplicate's, and a program still writing it would write into a file no path names.
+TEST(LinkOne, AHardLinkIsRefusedWhereOwnerRightsOrAWriterSayNo)
+{
+    struct Row {
+        const char *what;
+        std::function<void(const std::string &)> change;
+        std::error_code reason;
+    };
+    int writer = -1;
+    const std::vector<Row> rows = {
+        {"mode", [](const std::string &p) { ::chmod(p.c_str(), 0600); }, fs::Failure::OtherPermissions},
+        {"owner", [](const std::string &p) { ASSERT_EQ(::chown(p.c_str(), 65534, -1), 0); }, fs::Failure::OtherOwner},
+        {"writer", [&](const std::string &p) { writer = ::open(p.c_str(), O_WRONLY | O_APPEND); },
+            fs::Failure::BeingWritten},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (std::string_view(row.what) == "owner" && ::geteuid() != 0)
+            continue; // another owner needs root
+        test::TempTree t;
+        const std::string kept = t.file("a/eins", "gleich");
+        const std::string duplicate = t.file("b/zwei", "gleich");
+        ::chmod(kept.c_str(), 0644);
+        ::chmod(duplicate.c_str(), 0644);
+        row.change(duplicate);
+        for (const bool dryRun : {true, false}) {
+            const LinkOutcome outcome = linkOne({duplicate, kept}, nullptr, LinkKind::HardLink, dryRun);
+            EXPECT_EQ(outcome.error, row.reason);
+            EXPECT_EQ(linkFailureReason(outcome), search::reasonText(row.reason));
+        }
+        EXPECT_NE(inodeOf(duplicate), inodeOf(kept));
+        if (writer >= 0)
+            ::close(writer);
+        writer = -1;
+    }
+}
+
+// "Abbrechen" reaches into one long comparison: the file is left as it was.
+TEST(LinkOne, AStopReachesIntoTheComparisonOfOneFile)
+{
+    test::TempTree t;
+    const std::string bytes(3 << 20, 'x');
+    const std::string kept = t.file("a/eins", bytes);
+    const std::string duplicate = t.file("b/zwei", bytes);
+    const ino_t inode = inodeOf(duplicate);
+    const std::atomic<bool> stop {true};
+    for (const bool dryRun : {true, false}) {
+        const LinkOutcome outcome = linkOne({duplicate, kept}, nullptr, LinkKind::HardLink, dryRun, &stop);
+        EXPECT_EQ(outcome.error, fs::Failure::Cancelled);
+        EXPECT_EQ(inodeOf(duplicate), inode);
+        EXPECT_EQ(test::entriesIn(t.path("b")), 1U);
+    }
+    test::TempTree home;
+    fs::FreedesktopTrash trash(home.path("Trash"));
+    EXPECT_EQ(trashOne({duplicate, {kept}, false}, nullptr, trash, &stop).error, fs::Failure::Cancelled);
+    EXPECT_EQ(inodeOf(duplicate), inode);
+}
+
+// Freed is what the extents show shared afterwards; Btrfs keeps small files inline, in its
+// own records, where nothing can be shared. Each file keeps its own rights.
+TEST(LinkOne, SharedBlocksCountOnlyWhatTheExtentsShow)
+{
+    test::LoopVolume btrfs(test::LoopVolume::Kind::Btrfs);
+    if (!btrfs.mounted())
+        GTEST_SKIP() << btrfs.skipReason();
+    ASSERT_TRUE(test::TempTree::writeAt(btrfs.path("klein1"), "fuenf"));
+    ASSERT_TRUE(test::TempTree::writeAt(btrfs.path("klein2"), "fuenf"));
+    const std::string big(300000, 'x');
+    ASSERT_TRUE(test::TempTree::writeAt(btrfs.path("gross1"), big));
+    ASSERT_TRUE(test::TempTree::writeAt(btrfs.path("gross2"), big));
+    ::chmod(btrfs.path("gross2").c_str(), 0600);
+    ::sync();
+    const LinkOutcome inlined
+        = linkOne({btrfs.path("klein2"), btrfs.path("klein1")}, nullptr, LinkKind::SharedBlocks, false);
+    EXPECT_FALSE(inlined.error);
+    EXPECT_TRUE(inlined.nothingToShare);
+    EXPECT_EQ(inlined.freed, 0U);
+    const LinkOutcome shared
+        = linkOne({btrfs.path("gross2"), btrfs.path("gross1")}, nullptr, LinkKind::SharedBlocks, false);
+    EXPECT_FALSE(shared.error);
+    EXPECT_EQ(shared.freed, big.size());
+    EXPECT_EQ(test::statusOf(btrfs.path("gross2")).st_mode & 07777, 0600U);
+    const LinkOutcome again
+        = linkOne({btrfs.path("gross2"), btrfs.path("gross1")}, nullptr, LinkKind::SharedBlocks, false);
     EXPECT_TRUE(again.alreadyOne);
     EXPECT_EQ(again.freed, 0U);
 }

@@ -2,6 +2,7 @@
 // the trash takes the "kept copy" with it, and the file must come back at once.
 #include "fs/failure.h"
 #include "fs/file_access.h"
+#include "fs/open_faults.h"
 #include "results/trash_run.h"
 #include "search/engine.h"
 #include "support/file_facts.h"
@@ -12,6 +13,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace kw::results
 {
@@ -22,49 +25,80 @@ using test::entriesIn;
 
 namespace stdfs = std::filesystem;
 
-// The home trash, but whatever it moves takes `alias` with it: what a case-insensitive
-// volume or a FUSE view does, on any machine.
-class AliasingTrash final : public fs::Trash
+// The home trash, but right after each move `meddle` runs (and `undo` before a put-back): a
+// case-insensitive volume or a FUSE view takes the kept copy with the file, another program
+// may change or remove it at that moment.
+class MeddlingTrash final : public fs::Trash
 {
 public:
-    AliasingTrash(std::string home, std::string alias) : m_trash(std::move(home)), m_alias(std::move(alias)) { }
+    MeddlingTrash(std::string home, std::function<void()> meddle, std::function<void()> undo = {})
+        : m_trash(std::move(home)), m_meddle(std::move(meddle)), m_undo(std::move(undo))
+    {
+    }
     std::error_code moveToTrash(const fs::Entry &entry) override
     {
         const std::error_code error = m_trash.moveToTrash(entry);
         if (!error)
-            std::rename(m_alias.c_str(), (m_alias + ".weg").c_str());
+            m_meddle();
         return error;
     }
     std::error_code putBack() override
     {
-        std::rename((m_alias + ".weg").c_str(), m_alias.c_str());
+        if (m_undo)
+            m_undo();
         return m_trash.putBack();
     }
     std::string lastPlace() const override { return m_trash.lastPlace(); }
 
 private:
     fs::FreedesktopTrash m_trash;
-    std::string m_alias;
+    std::function<void()> m_meddle;
+    std::function<void()> m_undo;
 };
 
-TEST(TwoNames, KeptCopyThatWentWithTheFileBringsItBack)
+// Whatever the copy that stays shows right after the move, the file comes back, with the
+// reason as it is: gone with the file (one file, two names), rewritten, gone for good, or
+// unreadable.
+TEST(TwoNames, AKeptCopyMissingOrChangedAfterTheMoveBringsTheFileBackWithItsOwnReason)
 {
     test::TempTree t;
     const std::string kept = t.file("a/x", "einzige Kopie");
     const std::string going = t.file("b/x", "einzige Kopie");
-    AliasingTrash trash(t.path("Trash"), kept);
-    const TrashOutcome outcome = trashOne({going, {kept}, false}, nullptr, trash);
-    EXPECT_EQ(outcome.error, fs::Failure::SameFileUnderOtherName);
-    EXPECT_EQ(test::readFile(going), "einzige Kopie");
-    EXPECT_EQ(test::readFile(kept), "einzige Kopie");
-    EXPECT_EQ(entriesIn(t.path("Trash/files")), 0U);
-    EXPECT_EQ(entriesIn(t.path("Trash/info")), 0U);
+    const auto hide = [&] { std::rename(kept.c_str(), (kept + ".weg").c_str()); };
+    const auto unhide = [&] { std::rename((kept + ".weg").c_str(), kept.c_str()); };
+    std::optional<fs::ScopedOpenFault> unreadable;
+    struct Row {
+        std::function<void()> meddle;
+        std::function<void()> undo;
+        std::error_code reason;
+        bool keptFileFailed;
+    };
+    const std::vector<Row> rows = {
+        {hide, unhide, fs::Failure::SameFileUnderOtherName, false},
+        {[&] { test::TempTree::writeAt(kept, "anders, gleich lang"); }, {}, fs::Failure::KeptCopyDiffers, false},
+        {hide, {}, fs::Failure::KeptCopyGone, false},
+        {[&] { unreadable.emplace([&](std::string_view path) { return path == kept; }); }, [&] { unreadable.reset(); },
+            std::make_error_code(std::errc::permission_denied), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.reason.message());
+        MeddlingTrash trash(t.path("Trash"), row.meddle, row.undo);
+        const TrashOutcome outcome = trashOne({going, {kept}, false}, nullptr, trash);
+        EXPECT_EQ(outcome.error, row.reason);
+        EXPECT_EQ(outcome.keptFileFailed, row.keptFileFailed);
+        EXPECT_EQ(test::readFile(going), "einzige Kopie");
+        EXPECT_EQ(entriesIn(t.path("Trash/files")), 0U);
+        EXPECT_EQ(entriesIn(t.path("Trash/info")), 0U);
+        unhide();
+        test::TempTree::writeAt(kept, "einzige Kopie");
+    }
 
-    // A file whose put-back fails stays in the trash with its record, and says where.
-    AliasingTrash stuck(t.path("Trash"), kept);
+    // A file whose put-back fails stays in the trash with its record, and says where and why.
+    MeddlingTrash stuck(t.path("Trash"), hide, unhide);
     const fs::ScopedPutBackFault fault;
     const TrashOutcome stranded = trashOne({going, {kept}, false}, nullptr, stuck);
     EXPECT_EQ(stranded.error, fs::Failure::StrandedInTrash);
+    EXPECT_EQ(stranded.strandedBecause, std::errc::io_error);
     EXPECT_EQ(stranded.strandedAt, t.path("Trash/files/x"));
     EXPECT_EQ(test::readFile(t.path("Trash/files/x")), "einzige Kopie");
     EXPECT_TRUE(stdfs::exists(t.path("Trash/info/x.trashinfo")));

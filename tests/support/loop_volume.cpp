@@ -55,6 +55,7 @@ KindTools toolsFor(LoopVolume::Kind kind)
     case LoopVolume::Kind::Btrfs:
         return {"mkfs.btrfs", "mount -t btrfs", true};
     case LoopVolume::Kind::Xfs:
+    case LoopVolume::Kind::XfsWithoutReflink:
         return {"mkfs.xfs", "mount -t xfs", true};
     case LoopVolume::Kind::Ext4:
         return {"mkfs.ext4", "mount -t ext4", true};
@@ -70,7 +71,7 @@ KindTools toolsFor(LoopVolume::Kind kind)
 
 } // namespace
 
-LoopVolume::LoopVolume(Kind kind, const std::string &options)
+LoopVolume::LoopVolume(Kind kind, const std::string &options) : m_kind(kind)
 {
     if (::geteuid() != 0) {
         m_skipReason = "mounting a volume needs root";
@@ -84,7 +85,8 @@ LoopVolume::LoopVolume(Kind kind, const std::string &options)
             return;
         }
     }
-    const bool kernelDriver = kind == Kind::Btrfs || kind == Kind::Xfs || kind == Kind::Ext4;
+    const bool xfs = kind == Kind::Xfs || kind == Kind::XfsWithoutReflink;
+    const bool kernelDriver = kind == Kind::Btrfs || xfs || kind == Kind::Ext4;
     if (!kernelDriver && !stdfs::exists("/dev/fuse")) {
         m_skipReason = "no /dev/fuse: FUSE is not available here";
         return;
@@ -99,26 +101,51 @@ LoopVolume::LoopVolume(Kind kind, const std::string &options)
     m_root = m_folder + "/mnt";
     stdfs::create_directory(m_root);
     // XFS wants 300 MiB at least; the image is sparse, so that costs what is written.
-    const std::string size = kind == Kind::Xfs ? "320M" : kind == Kind::Btrfs ? "120M" : "16M";
+    const std::string size = xfs ? "320M" : kind == Kind::Btrfs ? "120M" : "16M";
     const std::string quiet = kind == Kind::Ntfs ? " -F -q -f"
         : kind == Kind::Btrfs                    ? " -q"
         : kind == Kind::Xfs                      ? " -q -m reflink=1"
+        : kind == Kind::XfsWithoutReflink        ? " -q -m reflink=0"
         : kind == Kind::Ext4                     ? " -q -F"
                                                  : "";
     if (!run("truncate -s " + size + " " + image + " && " + tools.mkfs + quiet + " " + image, "formatting"))
         return;
+    const std::string fatOptions = kind == Kind::Fat ? std::string("rw+") : std::string();
+    m_mounted = attachAndMount(image,
+        options.empty()          ? fatOptions
+            : fatOptions.empty() ? options
+                                 : fatOptions + "," + options);
+}
+
+LoopVolume::LoopVolume(const LoopVolume &original, AfterPowerLoss) : m_kind(original.m_kind)
+{
+    if (!original.mounted() || original.m_device.empty()) {
+        m_skipReason = "only a mounted volume of a kernel driver can be copied";
+        return;
+    }
+    m_folder = scratchFolder("kw-loop-XXXXXX");
+    m_root = m_folder + "/mnt";
+    stdfs::create_directory(m_root);
+    // What the loop device has been given is what its image file holds: the disk's state.
+    if (!run("cp --sparse=always " + original.m_folder + "/image.img " + m_folder + "/image.img", "copying"))
+        return;
+    m_mounted = attachAndMount(m_folder + "/image.img", {});
+}
+
+bool LoopVolume::attachAndMount(const std::string &image, const std::string &options)
+{
+    const KindTools tools = toolsFor(m_kind);
     std::string source = image;
     if (tools.loopDevice) {
         m_device = output("losetup -f --show " + image + " 2>/dev/null");
         if (m_device.empty()) {
             m_skipReason = "no loop device could be set up";
-            return;
+            return false;
         }
         source = m_device;
     }
-    const std::string fatOptions = kind == Kind::Fat ? std::string("rw+") : std::string();
-    const std::string all = options.empty() ? fatOptions : fatOptions.empty() ? options : fatOptions + "," + options;
-    m_mounted = run(mountTool + (all.empty() ? "" : " -o " + all) + " " + source + " " + m_root, "mounting");
+    return run(
+        std::string(tools.mount) + (options.empty() ? "" : " -o " + options) + " " + source + " " + m_root, "mounting");
 }
 
 bool LoopVolume::run(const std::string &command, const std::string &what)

@@ -15,6 +15,7 @@ public:
     enum class Kind {
         Btrfs, // kernel driver, subvolumes, shared blocks
         Xfs, // kernel driver, made with shared blocks (reflink)
+        XfsWithoutReflink, // kernel driver, made without: it cannot share blocks
         Ext4, // kernel driver, no shared blocks
         Ntfs, // ntfs-3g on a loop device (FUSE, shown as fuseblk)
         Exfat, // exfat-fuse on a loop device (fuseblk)
@@ -23,6 +24,11 @@ public:
 
     // `options`: the mount's -o options, e.g. "umask=000,uid=65534,gid=65534".
     explicit LoopVolume(Kind kind, const std::string &options = {});
+    // A copy of `original`'s image as its disk holds it now, mounted apart: what a power
+    // loss at this moment would leave (kernel drivers only).
+    struct AfterPowerLoss {
+    };
+    LoopVolume(const LoopVolume &original, AfterPowerLoss);
     LoopVolume(const LoopVolume &) = delete;
     LoopVolume &operator=(const LoopVolume &) = delete;
     ~LoopVolume();
@@ -34,7 +40,9 @@ public:
 
 private:
     bool run(const std::string &command, const std::string &what);
+    bool attachAndMount(const std::string &image, const std::string &options);
 
+    Kind m_kind;
     std::string m_folder; // holds the image and the mount point
     std::string m_root;
     std::string m_device; // the loop device, where one is used

@@ -142,6 +142,43 @@ private slots:
         QCOMPARE(window.marks(), (results::Marks {false, false, false, true, true}));
     }
 
+    // The dialog says before the run how many files a hard link leaves out, and a run that
+    // breaks off (memory) is said once, with what was done kept.
+    void filesOfOtherRightsAreCountedAndARunThatBreaksOffIsSaidOnce()
+    {
+        test::TempTree tree;
+        ui::TSuchergebnis window;
+        const std::vector<std::string> lines
+            = {tree.file("A", "1"), tree.file("B", "1"), tree.file("C", "1"), tree.file("D", "1")};
+        for (const std::string &line : lines)
+            ::chmod(line.c_str(), line == lines[2] ? 0600 : 0644);
+        window.setLines(lines);
+        window.DuplikateMarkieren1Click();
+        QString leftOut;
+        ui::setLinkChoiceInterceptor([&](ui::LinkDialog &dialog) -> std::optional<results::LinkKind> {
+            dialog.hardLink->setChecked(true);
+            leftOut = dialog.leftOut->isHidden() ? QString() : dialog.leftOut->text();
+            return results::LinkKind::HardLink;
+        });
+        test::MessageLog log;
+        int links = 0;
+        const fs::ScopedLinkStepHook outOfMemory(fs::LinkStep::Link, [&] {
+            if (++links == 2)
+                throw std::bad_alloc();
+        });
+        window.DurchVerknuepfungErsetzen1Click();
+        QVERIFY2(leftOut.startsWith(QString::fromUtf8("Eine markierte Datei gehört einem anderen Benutzer")),
+            qPrintable(leftOut));
+        QCOMPARE(inodeOf(lines[1]), inodeOf(lines[0]));
+        QVERIFY(inodeOf(lines[2]) != inodeOf(lines[0]));
+        QVERIFY(inodeOf(lines[3]) != inodeOf(lines[0])); // the run broke off there
+        QCOMPARE(window.document()[3].text, lines[1] + " (harte Verknüpfung)");
+        QCOMPARE(log.messages.size(), std::size_t {2});
+        QVERIFY(log.messages[0].second.endsWith(ui::displayPath(lines[2]) + QStringLiteral(" (hat andere Rechte)")));
+        QVERIFY2(log.messages[1].second.startsWith(QStringLiteral("Der Lauf brach ab: nicht genug Arbeitsspeicher")),
+            qPrintable(log.messages[1].second));
+    }
+
     void sharedBlocksOnAVolumeThatCanShareThem()
     {
         test::LoopVolume btrfs(test::LoopVolume::Kind::Btrfs);

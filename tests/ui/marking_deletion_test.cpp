@@ -27,16 +27,19 @@ using namespace kw;
 namespace
 {
 
-// The trash a user has, but refusing the paths a test names.
+// The trash a user has, but refusing the paths a test names, and running out of memory at
+// the path `throwsAt`.
 class RefusingTrash final : public fs::Trash
 {
 public:
-    RefusingTrash(std::string home, std::set<std::string> refused)
-        : m_trash(std::move(home)), m_refused(std::move(refused))
+    RefusingTrash(std::string home, std::set<std::string> refused, std::string throwsAt = {})
+        : m_trash(std::move(home)), m_refused(std::move(refused)), m_throwsAt(std::move(throwsAt))
     {
     }
     std::error_code moveToTrash(const fs::Entry &entry) override
     {
+        if (entry.path == m_throwsAt)
+            throw std::bad_alloc();
         if (m_refused.count(entry.path))
             return std::make_error_code(std::errc::device_or_resource_busy);
         return m_trash.moveToTrash(entry);
@@ -47,6 +50,7 @@ public:
 private:
     fs::FreedesktopTrash m_trash;
     std::set<std::string> m_refused;
+    std::string m_throwsAt;
 };
 
 // The home trash, but at the `at`th file it acts as a user would while the files go: it
@@ -287,6 +291,27 @@ private slots:
         QCOMPARE(log.requests.size(), std::size_t {2});
         QCOMPARE(log.requests[1].kind, ui::MessageKind::Error);
         QVERIFY(log.requests[1].text.contains(ui::displayPath(lines[2])));
+    }
+
+    // Something that should not fail (memory) stops the run: what went stays gone and is
+    // logged, the rest keeps its marks, and the failure is said once.
+    void aRunThatBreaksOffKeepsWhatWentAndSaysWhyOnce()
+    {
+        test::TempTree tree;
+        ui::TSuchergebnis window;
+        const std::vector<std::string> lines = makeBlocks(tree);
+        window.setTrash(std::make_unique<RefusingTrash>(tree.path("Trash"), std::set<std::string> {}, lines[2]));
+        window.setLines(lines);
+        window.DuplikateMarkieren1Click();
+        test::MessageLog log(ui::MessageButton::Yes);
+        window.DateienLschen1Click();
+        QCOMPARE(window.lines(), (std::vector<std::string> {lines[0], lines[2], "", lines[4], lines[5]}));
+        QCOMPARE(marksOf(window), QStringLiteral(".x..x"));
+        QCOMPARE(window.document().size(), std::size_t {7 + 1}); // B only
+        QCOMPARE(log.requests.size(), std::size_t {2});
+        QCOMPARE(log.requests[1].kind, ui::MessageKind::Error);
+        QVERIFY2(log.requests[1].text.startsWith(QStringLiteral("Der Lauf brach ab: nicht genug Arbeitsspeicher")),
+            qPrintable(log.requests[1].text));
     }
 
     void markingEveryCopyAsksWithNoAsTheDefault()

@@ -51,6 +51,7 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
     const bool blocks = kind == results::LinkKind::SharedBlocks;
     LinkTotals totals;
     std::size_t writersUnknown = 0;
+    std::vector<std::string> replaced;
     for (const results::LinkRequest &request : plan.requests) {
         const std::string shown = escapedForMessage(request.path);
         const results::LinkOutcome outcome = results::linkOne(request, records, kind, dryRun);
@@ -61,6 +62,8 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
         }
         totals.freed += outcome.freed;
         writersUnknown += outcome.writersUnknown ? 1 : 0;
+        if (!dryRun && kind == results::LinkKind::HardLink && !outcome.alreadyOne)
+            replaced.push_back(request.path);
         if (outcome.nothingToShare)
             progress.message("kowacht: nichts zu teilen: " + shown);
         else if (outcome.alreadyOne)
@@ -70,6 +73,11 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
                 std::string(blocks ? "kowacht: würde Blöcke teilen: " : "kowacht: würde hart verknüpfen: ") + shown);
         else
             progress.message(std::string(blocks ? "kowacht: Blöcke geteilt: " : "kowacht: hart verknüpft: ") + shown);
+    }
+    if (const std::error_code error = fs::syncFoldersOf(replaced)) {
+        totals.everything = false;
+        progress.message("kowacht: die ersetzten Namen ließen sich nicht auf den Datenträger schreiben: "
+            + search::reasonText(error) + "; nach einem Stromausfall könnten Duplikate wieder für sich stehen");
     }
     if (writersUnknown > 0)
         progress.message("kowacht: Hinweis: ob ein anderes Programm eine Datei gerade schreibt, ließ sich bei "

@@ -47,11 +47,13 @@ bool carryOutTrash(
         progress.message("kowacht: keine Datei der Gruppe von '" + escapedForMessage(first)
             + "' liegt in einem --keep-in-Ordner; die Gruppe bleibt, wie sie ist");
     bool everything = true;
-    for (const results::TrashRequest &request : plan.requests) {
+    results::TrashRun run(plan.requests, records, trash);
+    for (std::size_t i = 0; i < plan.requests.size(); ++i) {
+        const results::TrashRequest &request = plan.requests[i];
         const std::string shown = escapedForMessage(request.path);
         const results::TrashOutcome outcome = dryRun
             ? results::TrashOutcome {request.path, results::checkBeforeTrash(request, records).error, {}, {}, false}
-            : results::trashOne(request, records, trash);
+            : run.next(i);
         if (outcome.error) {
             everything = false;
             results::TrashOutcome said = outcome; // where it lies, escaped as every path here
@@ -62,7 +64,7 @@ bool carryOutTrash(
                 (dryRun ? "kowacht: würde in den Papierkorb verschieben: " : "kowacht: in den Papierkorb: ") + shown);
         }
     }
-    if (const std::error_code error = trash.finishRun()) {
+    if (const std::error_code error = run.finish()) {
         everything = false;
         progress.message("kowacht: der Papierkorb ließ sich nicht auf den Datenträger schreiben: "
             + search::reasonText(error) + "; nach einem Stromausfall könnten Dateien wieder an ihrem Platz liegen");

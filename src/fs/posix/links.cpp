@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -222,6 +223,31 @@ HardLinkResult HardLink::run(const std::atomic<bool> *stop)
 }
 
 } // namespace
+
+std::error_code syncFoldersOf(const std::vector<std::string> &paths)
+{
+    // One sync a volume: a sync of each folder would cost a commit of the journal a file.
+    std::vector<std::uint64_t> synced;
+    std::error_code first;
+    for (const std::string &path : paths) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder
+            = slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
+        const OwnedHandle opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat status = {};
+        if (!opened.valid() || ::fstat(opened.get().native(), &status) != 0) {
+            if (!first)
+                first = lastError();
+            continue;
+        }
+        if (std::find(synced.begin(), synced.end(), status.st_dev) != synced.end())
+            continue;
+        synced.push_back(status.st_dev);
+        if (::syncfs(opened.get().native()) != 0 && !first)
+            first = lastError();
+    }
+    return first;
+}
 
 HardLinkResult replaceByHardLink(const Entry &kept, const Entry &duplicate, const std::atomic<bool> *stop)
 {

@@ -2,6 +2,7 @@
 
 #include "fs/failure.h"
 #include "fs/file_access.h"
+#include "fs/posix/durability.h"
 #include "fs/writing.h"
 
 #include <fcntl.h>
@@ -195,9 +196,12 @@ std::error_code replaceFile(const std::string &path, std::string_view bytes)
         error = lastError();
     if (!error && ::renameat(folder, temporary.name.c_str(), folder, target.name.c_str()) != 0)
         error = lastError();
-    if (error)
+    if (error) {
         dropTemporary();
-    return error;
+        return error;
+    }
+    // The new list takes the old one's name only once its folder says so on the disk too.
+    return posix::syncToDisk(folder);
 }
 
 ScopedReplaceWatch::ScopedReplaceWatch(std::function<void(Handle fd)> watch)
