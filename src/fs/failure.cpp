@@ -68,6 +68,8 @@ public:
             return "cancelled";
         case Failure::KeptCopyGone:
             return "the kept copy is gone";
+        case Failure::BlockDevice:
+            return "a block device";
         }
         return "unknown failure";
     }

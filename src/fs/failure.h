@@ -35,6 +35,7 @@ enum class Failure {
     BeingWritten, // another program has the file open for writing
     Cancelled, // the user stopped the run while this file was being compared
     KeptCopyGone, // the copy that stays is no longer there
+    BlockDevice, // a disk or a partition, where a file was to be written
 };
 
 const std::error_category &failureCategory();

@@ -27,10 +27,12 @@ public:
     virtual std::string lastPlace() const = 0;
     // With Failure::StrandedInTrash from moveToTrash: why it could not be put back.
     virtual std::error_code strandedBecause() const { return {}; }
-    // Makes ready for the entries moveToTrash is to be asked for next (each still checked
-    // then): their records written and brought to the disk in one go, not one by one. A
-    // record not used by the next prepare or the end of the run is removed.
-    virtual void prepare(const std::vector<const Entry *> &entries) { (void)entries; }
+    // Makes ready for an entry that moveToTrash is to be asked for soon (it is still checked
+    // then): its record written, and brought to the disk by commitPrepared() together with
+    // the others prepared since, not one by one. A record not used by the end of the run is
+    // removed.
+    virtual void prepare(const Entry &entry) { (void)entry; }
+    virtual void commitPrepared() { }
     // Ends a run of moves: what was moved is written through to the disk, and what was
     // looked up for the run (trash folders, mounts) is forgotten.
     [[nodiscard]] virtual std::error_code finishRun() { return {}; }
@@ -59,7 +61,8 @@ public:
     [[nodiscard]] std::error_code putBack() override;
     std::string lastPlace() const override;
     std::error_code strandedBecause() const override { return m_strandedBecause; }
-    void prepare(const std::vector<const Entry *> &entries) override;
+    void prepare(const Entry &entry) override;
+    void commitPrepared() override;
     [[nodiscard]] std::error_code finishRun() override;
 
     const std::string &homeTrash() const { return m_homeTrash; }

@@ -44,8 +44,13 @@ std::error_code readFirstBlock(const fs::Entry &file, std::string &block)
     const fs::Opened opened = fs::openEntryForReading(file);
     if (opened.error)
         return opened.error;
+    return readFirstBlock(opened.fd.get(), block);
+}
+
+std::error_code readFirstBlock(fs::Handle opened, std::string &block)
+{
     block.resize(kFirstBlock);
-    const std::ptrdiff_t n = fs::readAt(opened.fd.get(), block.data(), block.size(), 0);
+    const std::ptrdiff_t n = fs::readAt(opened, block.data(), block.size(), 0);
     if (n < 0)
         return {errno, std::generic_category()};
     block.resize(static_cast<std::size_t>(n));

@@ -23,7 +23,9 @@ std::error_code asSearched(const fs::Entry &entry, const search::FoundFile *foun
 // How much of a file's start is kept to tell afterwards whether it is still the same.
 inline constexpr std::size_t kFirstBlock = 4096;
 
-// The first block of a file, or why it cannot be read.
+// The first block of a file, or why it cannot be read: of the entry, or of the file open as
+// `opened`.
 std::error_code readFirstBlock(const fs::Entry &file, std::string &block);
+std::error_code readFirstBlock(fs::Handle opened, std::string &block);
 
 } // namespace kw::results

@@ -67,7 +67,7 @@ std::error_code keptCopyHolds(CheckedFile &checked, const std::vector<std::strin
             problem = fs::Failure::KeptCopyDiffers;
             continue;
         }
-        if (const std::error_code error = readFirstBlock(copy.entry, checked.keptStart))
+        if (const std::error_code error = readFirstBlock(theirs.fd.get(), checked.keptStart))
             return error;
         checked.keptCopy = path;
         return {};
@@ -152,15 +152,13 @@ TrashOutcome TrashRun::next(std::size_t index, const std::atomic<bool> *stop)
     constexpr std::size_t kBatch = 64;
     if (index >= m_preparedUpTo) {
         m_preparedUpTo = std::min(m_requests.size(), index + kBatch);
-        std::vector<fs::EntryResult> found;
-        found.reserve(m_preparedUpTo - index);
-        for (std::size_t i = index; i < m_preparedUpTo; ++i)
-            found.push_back(findAgain(m_requests[i].path, m_records));
-        std::vector<const fs::Entry *> entries;
-        for (const fs::EntryResult &result : found)
-            if (!result.error && result.entry.isRegularFile())
-                entries.push_back(&result.entry);
-        m_trash.prepare(entries);
+        // One entry at a time: the run needs no more handles than a single move does.
+        for (std::size_t i = index; i < m_preparedUpTo; ++i) {
+            const fs::EntryResult found = findAgain(m_requests[i].path, m_records);
+            if (!found.error && found.entry.isRegularFile())
+                m_trash.prepare(found.entry);
+        }
+        m_trash.commitPrepared();
     }
     return trashOne(m_requests[index], m_records, m_trash, stop);
 }

@@ -155,6 +155,8 @@ std::string failureReason(fs::Failure failure)
         return "abgebrochen; die Datei blieb, wie sie war";
     case fs::Failure::KeptCopyGone:
         return "die verbleibende Kopie ist nicht mehr da";
+    case fs::Failure::BlockDevice:
+        return "ist ein Datenträger, keine Datei";
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "shell/filter_history.h"
 #include "ui/decoration.h"
 #include "ui/drive_combo.h"
+#include "ui/elided_label.h"
 #include "ui/folder_view.h"
 #include "ui/hints.h"
 #include "ui/qt_text.h"
@@ -87,9 +88,8 @@ void THauptfenster::createControls()
     Label3->setBuddy(Edit1);
     setFilterHistory(shell::builtInFilters(), QStringLiteral("*.*"));
 
-    OptionsLine = new QLabel(GroupBox1);
+    OptionsLine = new ElidedLabel(GroupBox1);
     OptionsLine->setObjectName(QStringLiteral("OptionsLine"));
-    OptionsLine->setWordWrap(true);
     OptionsLine->hide();
 
     Button1 = new QPushButton(QStringLiteral("&Starten"), GroupBox1);
@@ -221,8 +221,7 @@ void THauptfenster::setSearchOptions(const shell::SearchOptions &options)
 {
     m_searchOptions = options;
     const std::string summary = shell::optionsSummary(options);
-    OptionsLine->setText(qs(summary));
-    OptionsLine->setToolTip(OptionsLine->text());
+    OptionsLine->setFullText(qs(summary));
     OptionsLine->setVisible(!summary.empty());
 }
 

@@ -30,6 +30,7 @@ namespace kw::ui
 
 class ClickArea;
 class DriveComboBox;
+class ElidedLabel;
 class FolderView;
 class ShadowLabel;
 class TInfo;
@@ -78,7 +79,7 @@ public:
     QAction *Hilfe1;
     QAction *Info1;
     QAction *Suchoptionen1; // the search options beyond the filter
-    QLabel *OptionsLine; // under the filter: the options that differ from their defaults
+    ElidedLabel *OptionsLine; // under the filter: the options that differ from their defaults
 
     // The marked-folder list and how the start folder relates to it.
     void OrdnerEinfgen1Click();

@@ -2,6 +2,7 @@
 // read-ahead failing. It never aborts; what broke off is said, with status 5.
 #include "app/kowacht/run.h"
 
+#include "fs/links.h"
 #include "kowacht_runner.h"
 #include "support/other_user.h"
 #include "support/temp_tree.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -70,6 +72,43 @@ TEST_F(KowachtFailures, AFailingReadAheadEndsWithStatusFiveAndMovesNothing)
     EXPECT_EQ(test::readFile(t.path("b/x")), "gleich");
 }
 
+// Memory that runs out after the search stops the moves, in words of their own: the search
+// did not break off.
+TEST_F(KowachtFailures, ARunThatBreaksOffAfterTheSearchSaysSo)
+{
+    const fs::ScopedLinkStepHook outOfMemory(fs::LinkStep::Link, [] { throw std::bad_alloc(); });
+    const test::KowachtRun run = test::runKowachtWithHooks(t, {"-q", "--hardlink", "-r", t.root()}, {});
+    EXPECT_EQ(run.status, kSearchFailed);
+    EXPECT_NE(run.err.find("kowacht: das Ersetzen durch Verknüpfungen brach ab: nicht genug Arbeitsspeicher"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("die Suche brach ab"), std::string::npos) << run.err;
+    EXPECT_EQ(test::readFile(t.path("b/x")), "gleich");
+}
+
+// A run over the duplicates needs no more descriptors than the search did: with 12 in all,
+// every one of 117 files goes.
+TEST_F(KowachtFailures, ATrashRunWorksWithinTheDescriptorsTheSearchHad)
+{
+    for (int i = 0; i < 117; ++i) {
+        t.file("c/" + std::to_string(i), "Inhalt " + std::to_string(i));
+        t.file("d/" + std::to_string(i), "Inhalt " + std::to_string(i));
+    }
+    // Handles this test program inherited are not kowacht's to count.
+    const std::string command = "for fd in /proc/$$/fd/*; do n=${fd##*/}; [ $n -gt 2 ] && eval \"exec $n>&-\"; done; "
+                                "ulimit -n 12; XDG_DATA_HOME="
+        + t.path("../daten") + " exec " KOWACHT_BINARY + " -q -r --trash " + t.root() + " >/dev/null 2>"
+        + t.path("../limited.err");
+    const int status = std::system(("bash -c '" + command + "'").c_str());
+    const std::string said = test::readFile(t.path("../limited.err"));
+    ::unlink(t.path("../limited.err").c_str());
+    std::filesystem::remove_all(t.path("../daten"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kCompleted) << said;
+    for (int i = 0; i < 117; ++i)
+        EXPECT_FALSE(std::filesystem::exists(t.path("d/" + std::to_string(i)))) << i;
+}
+
 TEST_F(KowachtFailures, NoThreadsBeyondTheFirstGiveTheListOfOneThread)
 {
     if (::geteuid() != 0)
@@ -105,6 +144,16 @@ TEST_F(KowachtFailures, OutputOntoADeviceWritesIntoItAndLeavesItADevice)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kCompleted);
     EXPECT_TRUE(S_ISCHR(after.st_mode));
+
+    // A disk is never written over with a list, and is named for what it is (a major number
+    // left for local use: no driver stands behind it).
+    ASSERT_EQ(::mknod(device.c_str(), S_IFBLK | 0600, ::makedev(240, 0)), 0);
+    const test::KowachtRun onDisk = test::runKowacht(t, t.root(), {"-q", "-r", "-o", device, "."});
+    EXPECT_EQ(::lstat(device.c_str(), &after), 0);
+    ::unlink(device.c_str());
+    EXPECT_EQ(onDisk.status, kWriteFailed);
+    EXPECT_NE(onDisk.err.find("ist ein Datenträger, keine Datei"), std::string::npos) << onDisk.err;
+    EXPECT_TRUE(S_ISBLK(after.st_mode));
 }
 
 } // namespace

@@ -261,6 +261,29 @@ private slots:
         QVERIFY(!again.read("XPos"));
     }
 
+    // The INI format takes ";" for a comment and "," for a list: a value written by hand
+    // without quotes is read as it stands, one written by the program as it was written.
+    void valuesWrittenByHandAreReadAsTheyStand()
+    {
+        test::TempTree tree;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ui::displayPath(tree.root()));
+        tree.file("Ostwerk/Kopienwacht.conf", "[General]\nAusschluss=node_modules;*.tmp\nPfad=/home/jo/a,b\nXPos=12\n");
+        {
+            const ui::QtSettingsStore store;
+            QCOMPARE(store.read("Ausschluss"), std::optional<std::string>("node_modules;*.tmp"));
+            QCOMPARE(store.read("Pfad"), std::optional<std::string>("/home/jo/a,b"));
+            QCOMPARE(store.read("XPos"), std::optional<std::string>("12"));
+        }
+        {
+            ui::QtSettingsStore store;
+            store.write("Ausschluss", "a;b,c");
+        }
+        const ui::QtSettingsStore again;
+        QCOMPARE(again.read("Ausschluss"), std::optional<std::string>("a;b,c"));
+        QVERIFY(
+            test::readFile(tree.path("Ostwerk/Kopienwacht.conf")).find("Ausschluss=\"a;b,c\"") != std::string::npos);
+    }
+
     void aboutBoxIsCentredOverTheMainWindow()
 
     {

@@ -2,6 +2,7 @@
 // search with them against kowacht's with the same options.
 #include "../shell/memory_store.h"
 #include "support/temp_tree.h"
+#include "ui/elided_label.h"
 #include "ui/folder_view.h"
 #include "ui/qt_text.h"
 #include "ui/search_options_dialog.h"
@@ -145,6 +146,21 @@ private slots:
         QVERIFY(w.main->OptionsLine->isVisible());
         QCOMPARE(w.main->OptionsLine->text(), QStringLiteral("Optionen: ab 1 KiB, ohne node_modules"));
 
+        // However long, it stays one line as wide as the window, the whole of it a tooltip.
+        const QSize before = w.main->size();
+        const shell::SearchOptions kept = w.main->searchOptions();
+        shell::SearchOptions many = kept;
+        for (int i = 0; i < 10000; ++i)
+            many.excluded.push_back("name" + std::to_string(i));
+        w.main->setSearchOptions(many);
+        QApplication::processEvents();
+        QVERIFY(w.main->OptionsLine->text().endsWith(QChar(0x2026)));
+        QVERIFY(w.main->OptionsLine->toolTip().endsWith(QStringLiteral("name9999")));
+        QVERIFY(w.main->OptionsLine->height() <= w.main->OptionsLine->fontMetrics().height() + 4);
+        QVERIFY(w.main->minimumSizeHint().width() <= before.width());
+        QCOMPARE(w.main->size(), before);
+        w.main->setSearchOptions(kept);
+
         ui::setSearchOptionsInterceptor([](ui::SearchOptionsDialog &dialog) {
             dialog.minSize->clear();
             return false; // Abbrechen
@@ -171,7 +187,7 @@ private slots:
             test::Windows w;
             test::MessageLog log;
             w.main->FormCreate(store);
-            QCOMPARE(w.main->OptionsLine->text(), QStringLiteral("Optionen: ab 1 KiB, ohne node_modules"));
+            QCOMPARE(w.main->OptionsLine->fullText(), QStringLiteral("Optionen: ab 1 KiB, ohne node_modules"));
             shell::SearchOptions changed = w.main->searchOptions();
             changed.oneLink = true;
             w.main->setSearchOptions(changed);

@@ -112,6 +112,40 @@ int searchFailed(const search::SearchFailure &failure)
     return kSearchFailed;
 }
 
+// What broke off after the search, in its own words: the list was written, the moves or
+// replacements stopped where they were.
+int actionFailed(const KowachtOptions &options, const search::SearchFailure &failure)
+{
+    const char *what = options.trash ? "das Verschieben in den Papierkorb" : "das Ersetzen durch Verknüpfungen";
+    std::fprintf(stderr,
+        "kowacht: %s brach ab: %s; was oben als getan genannt ist, bleibt getan, alles Übrige blieb, "
+        "wie es war\n",
+        what, search::searchFailureReason(failure).c_str());
+    return kSearchFailed;
+}
+
+// Moves or replaces the duplicates of the list, as the options say; the exit status.
+int actOnDuplicates(const KowachtOptions &options, const search::SearchOutcome &outcome,
+    const std::vector<std::string> &keepIn, ProgressLine &progress)
+{
+    if (options.trash) {
+        fs::FreedesktopTrash trash;
+        if (!carryOutTrash(planTrash(outcome.lines, keepIn), outcome.records.get(), trash, options.dryRun, progress))
+            return kNotAllMoved;
+    }
+    if (options.reflink || options.hardlink) {
+        const LinkTotals totals = carryOutLinks(planLinks(outcome.lines, keepIn), outcome.records.get(),
+            options.reflink ? results::LinkKind::SharedBlocks : results::LinkKind::HardLink, options.dryRun, progress);
+        if (options.stats)
+            progress.message(
+                std::string(options.dryRun ? "Durch die Verknüpfungen würden frei: " : "Durch die Verknüpfungen frei: ")
+                + search::sizeText(totals.freed) + ".");
+        if (!totals.everything)
+            return kNotAllMoved;
+    }
+    return kCompleted;
+}
+
 int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
 {
     const ParsedOptions parsed = parseKowachtOptions(argc, argv);
@@ -172,20 +206,15 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
             std::fputs("kowacht: nichts wurde ersetzt, da die Suche abbrach\n", stderr);
         return searchFailed(*outcome.failure);
     }
-    if (options.trash) {
-        fs::FreedesktopTrash trash;
-        if (!carryOutTrash(planTrash(outcome.lines, keepIn), outcome.records.get(), trash, options.dryRun, progress))
-            return kNotAllMoved;
-    }
-    if (options.reflink || options.hardlink) {
-        const LinkTotals totals = carryOutLinks(planLinks(outcome.lines, keepIn), outcome.records.get(),
-            options.reflink ? results::LinkKind::SharedBlocks : results::LinkKind::HardLink, options.dryRun, progress);
-        if (options.stats)
-            progress.message(
-                std::string(options.dryRun ? "Durch die Verknüpfungen würden frei: " : "Durch die Verknüpfungen frei: ")
-                + search::sizeText(totals.freed) + ".");
-        if (!totals.everything)
-            return kNotAllMoved;
+    if (actsOnDuplicates(options)) {
+        int acted = kCompleted;
+        try {
+            acted = actOnDuplicates(options, outcome, keepIn, progress);
+        } catch (...) {
+            return actionFailed(options, search::SearchFailure::of(std::current_exception()));
+        }
+        if (acted != kCompleted)
+            return acted;
     }
     return outcome.state.AccessErrorCount > 0 ? kSomethingUnreadable : kCompleted;
 }

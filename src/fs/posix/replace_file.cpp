@@ -157,6 +157,8 @@ std::error_code replaceFile(const std::string &path, std::string_view bytes)
             return std::make_error_code(std::errc::is_a_directory);
         if (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode) || S_ISSOCK(old.st_mode))
             return writeOpened(path, bytes, false);
+        if (S_ISBLK(old.st_mode)) // a whole disk or partition: never written over with a list
+            return Failure::BlockDevice;
         if (!S_ISREG(old.st_mode))
             return Failure::NotARegularFile;
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)

@@ -237,6 +237,7 @@ struct FreedesktopTrash::RunState {
     struct Prepared {
         std::shared_ptr<const TrashFolder> trash;
         Reserved reserved;
+        bool synced = false;
     };
     std::map<EntryKey, Prepared, EntryKeyLess> prepared;
 
@@ -347,7 +348,10 @@ std::error_code FreedesktopTrash::moveToTrash(const Entry &entry)
     std::shared_ptr<const TrashFolder> preparedIn;
     if (m_run) {
         const auto found = m_run->prepared.find({entry.folderIdentity, entry.name});
-        if (found != m_run->prepared.end()) {
+        if (found != m_run->prepared.end() && !found->second.synced) {
+            ::unlinkat(found->second.trash->info.get().native(), found->second.reserved.infoName.c_str(), 0);
+            m_run->prepared.erase(found);
+        } else if (found != m_run->prepared.end()) {
             prepared = std::move(found->second.reserved);
             preparedIn = std::move(found->second.trash);
             m_run->prepared.erase(found);
@@ -374,30 +378,36 @@ std::error_code FreedesktopTrash::moveToTrash(const Entry &entry)
     return std::make_error_code(std::errc::cross_device_link);
 }
 
-void FreedesktopTrash::prepare(const std::vector<const Entry *> &entries)
+void FreedesktopTrash::prepare(const Entry &entry)
+{
+    const Destination destination = destinationOf(entry, false);
+    Reserved reserved;
+    if (!destination.trash
+        || reserve(*destination.trash, entry.name, recordText(destination.recordedPath), false, 1, reserved))
+        return; // the move finds out why, and says so
+    auto &prepared = m_run->prepared[{entry.folderIdentity, entry.name}];
+    if (prepared.trash) // prepared twice: the first record goes
+        ::unlinkat(prepared.trash->info.get().native(), prepared.reserved.infoName.c_str(), 0);
+    prepared = {destination.trash, std::move(reserved), false};
+}
+
+void FreedesktopTrash::commitPrepared()
 {
     if (!m_run)
-        m_run = std::make_unique<RunState>();
-    m_run->dropPrepared();
-    std::vector<const TrashFolder *> toSync;
-    for (const Entry *entry : entries) {
-        const Destination destination = destinationOf(*entry, false);
-        if (!destination.trash)
-            continue;
-        Reserved reserved;
-        if (reserve(*destination.trash, entry->name, recordText(destination.recordedPath), false, 1, reserved))
-            continue;
-        m_run->prepared[{entry->folderIdentity, entry->name}] = {destination.trash, std::move(reserved)};
-        if (std::find(toSync.begin(), toSync.end(), destination.trash.get()) == toSync.end())
-            toSync.push_back(destination.trash.get());
-    }
-    // One sync of each volume brings every record written above to the disk at once, where a
+        return;
+    // One sync of a volume brings every record written since to the disk at once, where a
     // sync of each record would cost one commit of the volume's journal a file.
-    for (const TrashFolder *trash : toSync) {
-        if (::syncfs(trash->info.get().native()) != 0) {
-            m_run->dropPrepared(); // each file then syncs its own record
-            return;
+    std::vector<const TrashFolder *> synced;
+    for (auto &[key, record] : m_run->prepared) {
+        if (record.synced)
+            continue;
+        const TrashFolder *trash = record.trash.get();
+        if (std::find(synced.begin(), synced.end(), trash) == synced.end()) {
+            if (::syncfs(trash->info.get().native()) != 0)
+                continue; // this file's move then syncs its own record
+            synced.push_back(trash);
         }
+        record.synced = true;
     }
 }
 

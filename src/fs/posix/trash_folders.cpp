@@ -71,8 +71,8 @@ TrashResult halvesOf(OwnedHandle folder, std::string path, Modes modes)
         return result;
     }
     const Status status = statusOf(folder.get());
-    result.trash = std::make_shared<const TrashFolder>(TrashFolder {
-        std::move(folder), std::move(files.fd), std::move(info.fd), status.identity().device, std::move(path)});
+    result.trash = std::make_shared<const TrashFolder>(
+        TrashFolder {std::move(files.fd), std::move(info.fd), status.identity().device, std::move(path)});
     return result;
 }
 

@@ -15,9 +15,9 @@
 namespace kw::fs::posix
 {
 
-// A trash folder and its two halves, open and checked.
+// A trash folder's two halves, open and checked (the folder itself is not kept: a run holds
+// as few handles as it can, as the search may have needed all the others).
 struct TrashFolder {
-    OwnedHandle folder;
     OwnedHandle files;
     OwnedHandle info;
     dev_t device = 0;
