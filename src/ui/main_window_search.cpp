@@ -135,7 +135,8 @@ void THauptfenster::placeResultWindow(int resultWidth)
     TSuchergebnis *window = m_suchergebnis;
     const auto widen = [window, wanted](bool frameKnown) {
         const shell::Rect before = outerRect(window);
-        const int frame = before.width - window->width();
+        // A frame the window manager is still making can be narrower than the window.
+        const int frame = std::clamp(before.width - window->width(), 0, wanted / 2);
         const bool setWithoutFrame = frameKnown && before.width > wanted && window->width() == wanted;
         if (before.width < wanted || setWithoutFrame)
             window->resize(wanted - frame, window->height());

@@ -24,7 +24,8 @@ void moveOuter(QWidget *window, shell::Point corner);
 // then the frame is not known and a window's outer size is its client's, so a position
 // computed before would put the client where the frame was meant to be.
 // `onFrameKnown`, where given, runs then first: a size that depends on the frame is set
-// there once more, now that the frame is known.
+// there once more, now that the frame is known (never for a frame that does not enclose the
+// window, as a slow window manager shows one for a moment).
 void placeOuter(QWidget *window, std::function<shell::Point(const shell::Rect &outer)> corner,
     std::function<void()> onFrameKnown = {});
 

@@ -368,7 +368,7 @@ private slots:
         w.main->Button1Click();
         QVERIFY(w.suchergebnis->isVisible());
         // placed again once a frame is known, or once none will come
-        QTRY_VERIFY_WITH_TIMEOUT(w.suchergebnis->findChild<QObject *>(QStringLiteral("FramePlacer")) == nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.suchergebnis->property("kwPlaced").toBool(), 10000);
         const QRect screen = w.suchergebnis->screen()->geometry();
         const QRect frame = w.suchergebnis->frameGeometry();
         QVERIFY2(frame.left() >= screen.left() && frame.right() <= screen.right(),

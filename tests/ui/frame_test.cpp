@@ -14,6 +14,25 @@
 
 using namespace kw;
 
+namespace
+{
+
+// Placed for good: the window's placer is done, having seen the window manager's frame stay
+// (or, from a window manager starved of the processor, none come in time), and the frame
+// Qt knows of encloses the window (a slow window manager shows a frame of one pixel for a
+// moment).
+bool settled(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    return window->isVisible() && window->findChild<QObject *>(QStringLiteral("FramePlacer")) == nullptr
+        && frame.contains(window->geometry());
+}
+
+// A window manager that starts slowly on a fresh machine takes seconds to frame a window.
+constexpr int kFrameTimeout = 20000;
+
+} // namespace
+
 class FrameTest : public QObject
 {
     Q_OBJECT
@@ -35,9 +54,8 @@ private slots:
             w.main->FormCreate(store);
             w.main->show();
             // the frame comes, the window is placed once more
-            QTRY_VERIFY_WITH_TIMEOUT(w.main->frameGeometry() != w.main->geometry(), 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(w.main->frameGeometry().topLeft(), QPoint(300, 200), 5000);
-            QTest::qWait(100);
+            QTRY_VERIFY_WITH_TIMEOUT(settled(w.main.get()), kFrameTimeout);
+            QCOMPARE(w.main->frameGeometry().topLeft(), QPoint(300, 200));
             w.main->FormClose(store);
             QCOMPARE(store.values["XPos"], std::string("300"));
             QCOMPARE(store.values["YPos"], std::string("200"));
@@ -54,16 +72,14 @@ private slots:
         w.main->attach(w.meldung.get(), w.suchergebnis.get(), &info);
         w.main->FormCreate(store);
         w.main->show();
-        QTRY_VERIFY_WITH_TIMEOUT(w.main->frameGeometry() != w.main->geometry(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.main->frameGeometry().topLeft(), QPoint(200, 100), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(w.main.get()), kFrameTimeout);
+        QCOMPARE(w.main->frameGeometry().topLeft(), QPoint(200, 100));
         // Once the box has its frame and has been placed by it, it is looked at and closed.
         QRect box;
         QTimer look;
         int ticks = 0;
         connect(&look, &QTimer::timeout, &info, [&] {
-            const bool placed = info.isVisible() && info.frameGeometry() != info.geometry()
-                && info.findChild<QObject *>(QStringLiteral("FramePlacer")) == nullptr;
-            if (!placed && ++ticks < 500)
+            if (!settled(&info) && ++ticks < kFrameTimeout / 20)
                 return;
             box = info.frameGeometry();
             look.stop();
@@ -100,12 +116,12 @@ private slots:
         test::Windows w;
         w.main->FormCreate(store);
         w.main->show();
-        QTRY_VERIFY_WITH_TIMEOUT(w.main->frameGeometry() != w.main->geometry(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(w.main.get()), kFrameTimeout);
         QVERIFY(w.main->RzDirectoryListBox1->setFolder(ui::displayPath(tree.root())));
         w.main->Button1Click();
         QVERIFY(w.suchergebnis->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(w.suchergebnis->frameGeometry() != w.suchergebnis->geometry(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.suchergebnis->frameGeometry().width(), 562, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(w.suchergebnis.get()), kFrameTimeout);
+        QCOMPARE(w.suchergebnis->frameGeometry().width(), 562);
     }
 };
 
