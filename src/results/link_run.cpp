@@ -261,11 +261,20 @@ FormattedDocument linkLog(
     DocumentBuilder builder(document);
     addHead(builder, "Ersetzte Datei-Duplikate", date, time);
     const std::string how = kind == LinkKind::SharedBlocks ? " (Blöcke geteilt)" : " (harte Verknüpfung)";
-    for (const LinkOutcome &outcome : replaced)
+    std::size_t writersUnknown = 0;
+    for (const LinkOutcome &outcome : replaced) {
         builder.add(outcome.path
             + (outcome.alreadyOne            ? " (schon dieselbe Datei)"
                     : outcome.nothingToShare ? " (nichts zu teilen)"
                                              : how));
+        writersUnknown += outcome.writersUnknown ? 1 : 0;
+    }
+    // Where the volume or the rights give no lease, a writing program could not be seen.
+    if (writersUnknown > 0) {
+        builder.add("");
+        builder.add("Bei " + search::decimal(writersUnknown) + (writersUnknown == 1 ? " Datei" : " Dateien")
+            + " ließ sich nicht erfragen, ob ein anderes Programm sie gerade schreibt.");
+    }
     addFooter(builder);
     return document;
 }

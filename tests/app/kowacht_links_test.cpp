@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -141,6 +142,29 @@ TEST(KowachtLinks, HardlinkLeavesFilesOfAnotherOwnerOrWithOtherRightsAndSaysWhy)
     EXPECT_NE(run.err.find("nicht ersetzt: " + mine + " (hat andere Rechte)"), std::string::npos) << run.err;
     EXPECT_EQ(inodeOf(bob), bobsInode);
     EXPECT_EQ(statusOf(bob).st_uid, 65534U);
+}
+
+// Without the right to a lease (another user's files, root without CAP_LEASE) no writer can
+// be seen: said once, and the link made as before.
+TEST(KowachtLinks, WhereNoWriterCanBeSeenItIsSaidAndTheLinkMade)
+{
+    if (::geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs root and setpriv";
+    TempTree t;
+    const std::string kept = t.file("a/x", "gleich");
+    const std::string duplicate = t.file("b/x", "gleich");
+    ASSERT_EQ(::chown(kept.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(duplicate.c_str(), 65534, 65534), 0);
+    const std::string said = t.path("../lease.err");
+    const std::string command
+        = "setpriv --bounding-set=-lease " KOWACHT_BINARY " -q -r --hardlink " + t.root() + " >/dev/null 2>" + said;
+    const int status = std::system(command.c_str());
+    const std::string err = readFile(said);
+    ::unlink(said.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_NE(err.find("ließ sich bei 1 Datei nicht erfragen"), std::string::npos) << err;
+    EXPECT_EQ(inodeOf(duplicate), inodeOf(kept));
 }
 
 // A run killed between two steps of a link left a hidden further name of the kept file; the
