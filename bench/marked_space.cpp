@@ -27,7 +27,7 @@ int main()
         if (found == nullptr)
             return std::nullopt;
         return kw::results::FileFacts {
-            found->stamp.size, found->stamp.identity.device, found->stamp.identity.inode, {}};
+            found->stamp.size, found->stamp.identity.device, found->stamp.identity.inode, {}, false};
     };
     double best = 1e9;
     kw::results::MarkedSpace space;

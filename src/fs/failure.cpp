@@ -70,6 +70,8 @@ public:
             return "the kept copy is gone";
         case Failure::BlockDevice:
             return "a block device";
+        case Failure::SearchedFolder:
+            return "a folder that was searched";
         }
         return "unknown failure";
     }

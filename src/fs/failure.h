@@ -36,6 +36,7 @@ enum class Failure {
     Cancelled, // the user stopped the run while this file was being compared
     KeptCopyGone, // the copy that stays is no longer there
     BlockDevice, // a disk or a partition, where a file was to be written
+    SearchedFolder, // a folder the user had searched: never taken away as an empty one
 };
 
 const std::error_category &failureCategory();

@@ -31,6 +31,10 @@ bool readable(const std::string &path);
 // Whether standard error goes to a terminal.
 bool standardErrorIsTerminal();
 
+// Whether the folder `path` (not followed where it is a link) holds nothing at all, hidden
+// entries counted; nothing where it is no folder or cannot be read.
+std::optional<bool> folderIsEmpty(const std::string &path);
+
 // What a result window shows of a regular file: its stamp and its folder's identity (which
 // tells one directory entry from another reached by another path text).
 struct RegularFileFacts {

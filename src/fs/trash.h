@@ -5,12 +5,21 @@
 #include "fs/entry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace kw::fs
 {
+
+// A file moved to the trash, noted well enough to be put back later: the undo of a run.
+struct TrashedFile {
+    std::string from; // the path it was moved from
+    std::string trashFolder; // the trash folder that holds it, with files/ and info/
+    std::string name; // its name in files/; its record is that name and ".trashinfo" in info/
+    FileIdentity identity; // as it was moved
+};
 
 // What a front end moves files to the trash with; tests put in one that refuses some files.
 class Trash
@@ -33,6 +42,17 @@ public:
     // removed.
     virtual void prepare(const Entry &entry) { (void)entry; }
     virtual void commitPrepared() { }
+    // The file the last successful moveToTrash moved, for putting it back later; nothing where
+    // this trash cannot put files back.
+    virtual std::optional<TrashedFile> lastMoved() const { return std::nullopt; }
+    // Puts a file moved earlier back where it came from, if it is still the file moved and
+    // nothing took its place meanwhile (std::errc::file_exists); on failure it stays in the
+    // trash with its record.
+    [[nodiscard]] virtual std::error_code restore(const TrashedFile &file)
+    {
+        (void)file;
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
     // Ends a run of moves: what was moved is written through to the disk, and what was
     // looked up for the run (trash folders, mounts) is forgotten.
     [[nodiscard]] virtual std::error_code finishRun() { return {}; }
@@ -63,6 +83,8 @@ public:
     std::error_code strandedBecause() const override { return m_strandedBecause; }
     void prepare(const Entry &entry) override;
     void commitPrepared() override;
+    std::optional<TrashedFile> lastMoved() const override;
+    [[nodiscard]] std::error_code restore(const TrashedFile &file) override;
     [[nodiscard]] std::error_code finishRun() override;
 
     const std::string &homeTrash() const { return m_homeTrash; }

@@ -42,6 +42,29 @@ DeletionQuestion deletionQuestion(const Lines &lines, const Marks &marks)
     return question;
 }
 
+std::string actionNote(std::string_view searched, const Lines &lines, const Marks &marks, std::string_view startFolder)
+{
+    std::size_t outside = 0;
+    std::size_t staying = 0;
+    const std::string inside = startFolder == "/" ? std::string("/") : std::string(startFolder) + "/";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const bool marked = i < marks.size() && marks[i];
+        staying += marked ? 0 : 1;
+        outside += marked && !startFolder.empty() && !lines[i].starts_with(inside) ? 1 : 0;
+    }
+    std::string note(searched);
+    const auto line = [&](const std::string &text) { note += (note.empty() ? "" : "\n") + text; };
+    if (outside == 1)
+        line("Eine der markierten Dateien liegt außerhalb des Startordners " + std::string(startFolder) + ".");
+    else if (outside > 1)
+        line(search::decimal(outside) + " der markierten Dateien liegen außerhalb des Startordners "
+            + std::string(startFolder) + ".");
+    line(staying == 1 ? "1 Datei der Liste bleibt." : search::decimal(staying) + " Dateien der Liste bleiben.");
+    return note;
+}
+
 std::vector<std::string> reconcileAfterDeletion(
     Lines &lines, Marks &marks, const std::function<bool(const std::string &)> &exists)
 {
@@ -64,13 +87,19 @@ std::vector<std::string> reconcileAfterDeletion(
     return removed;
 }
 
-FormattedDocument deletionLog(const std::vector<std::string> &removed, std::string_view date, std::string_view time)
+FormattedDocument deletionLog(const std::vector<std::string> &removed, std::string_view date, std::string_view time,
+    const std::optional<RunCut> &cut, const std::vector<std::string> &emptiedFolders)
 {
     FormattedDocument document;
     DocumentBuilder builder(document);
-    addHead(builder, "Gelöschte Datei-Duplikate", date, time);
+    addHead(builder, "Gelöschte Datei-Duplikate" + cutText(cut), date, time);
     for (const std::string &line : removed)
         builder.add(line);
+    if (!emptiedFolders.empty()) {
+        addSubheading(builder, "Leer gebliebene Ordner");
+        for (const std::string &folder : emptiedFolders)
+            builder.add(folder);
+    }
     addFooter(builder);
     return document;
 }

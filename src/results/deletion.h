@@ -22,15 +22,22 @@ struct DeletionQuestion {
 };
 DeletionQuestion deletionQuestion(const Lines &lines, const Marks &marks);
 
+// The note under the deletion question and in the link dialog, lines separated by "\n": the
+// folders searched where more than the start folder (`searched`, as the window shows it), how
+// many marked files lie outside the start folder (a folder marked long ago is searched too),
+// and how many files of the list stay.
+std::string actionNote(std::string_view searched, const Lines &lines, const Marks &marks, std::string_view startFolder);
+
 // Walks the list from the top: a marked, non-empty line that no longer names an existing
 // file is removed (and its mark with it). Returns the removed lines in list order; lines
 // whose files still exist keep their place and their mark.
 std::vector<std::string> reconcileAfterDeletion(
     Lines &lines, Marks &marks, const std::function<bool(const std::string &)> &exists);
 
-// The deletion log: "Gelöschte Datei-Duplikate", the date line, an empty paragraph, the
-// removed lines, and the footer.
-FormattedDocument deletionLog(const std::vector<std::string> &removed, std::string_view date, std::string_view time);
+// The deletion log: "Gelöschte Datei-Duplikate" (and how far a cancelled run got), the date
+// line, an empty paragraph, the removed lines, the folders the run left empty, and the footer.
+FormattedDocument deletionLog(const std::vector<std::string> &removed, std::string_view date, std::string_view time,
+    const std::optional<RunCut> &cut = {}, const std::vector<std::string> &emptiedFolders = {});
 
 // Why a file was not moved, and where it lies when it could not be put back.
 std::string outcomeReason(const TrashOutcome &outcome);

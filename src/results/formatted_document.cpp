@@ -27,6 +27,21 @@ void addHead(DocumentBuilder &builder, std::string_view heading, std::string_vie
     builder.setPointSize(10);
 }
 
+std::string cutText(const std::optional<RunCut> &cut)
+{
+    if (!cut)
+        return {};
+    return " (abgebrochen: " + std::to_string(cut->done) + " von " + std::to_string(cut->count) + ")";
+}
+
+void addSubheading(DocumentBuilder &builder, std::string_view text)
+{
+    builder.add("");
+    builder.setStyle(true, false);
+    builder.add(text);
+    builder.setStyle(false, false);
+}
+
 void addFooter(DocumentBuilder &builder)
 {
     builder.add("");

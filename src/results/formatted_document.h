@@ -4,6 +4,7 @@
 
 #include "search/state.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,17 @@ std::string dateLine(std::string_view date, std::string_view time);
 // The head of every document: the heading (bold, underlined, 18 points), "(date um time)" and
 // an empty paragraph (8 points); then the size for the lines, 10 points, is set.
 void addHead(DocumentBuilder &builder, std::string_view heading, std::string_view date, std::string_view time);
+
+// A run over marked files that was cancelled: how far it got, for its log's heading.
+struct RunCut {
+    std::size_t done = 0;
+    std::size_t count = 0;
+};
+// " (abgebrochen: 120 von 17404)" where the run was cut short, else nothing.
+std::string cutText(const std::optional<RunCut> &cut);
+
+// A sub-heading within a log, bold at 10 points, then the regular text again.
+void addSubheading(DocumentBuilder &builder, std::string_view text);
 
 // The two empty paragraphs and the web and e-mail lines at 8 points that end every document.
 void addFooter(DocumentBuilder &builder);

@@ -254,21 +254,35 @@ std::string leftoversText(const std::vector<fs::LeftoverLink> &leftovers)
     return text;
 }
 
-FormattedDocument linkLog(
-    const std::vector<LinkOutcome> &replaced, LinkKind kind, std::string_view date, std::string_view time)
+FormattedDocument linkLog(const std::vector<LinkOutcome> &replaced, LinkKind kind, std::string_view date,
+    std::string_view time, const std::optional<RunCut> &cut)
 {
     FormattedDocument document;
     DocumentBuilder builder(document);
-    addHead(builder, "Ersetzte Datei-Duplikate", date, time);
+    addHead(builder, "Ersetzte Datei-Duplikate" + cutText(cut), date, time);
     const std::string how = kind == LinkKind::SharedBlocks ? " (Blöcke geteilt)" : " (harte Verknüpfung)";
+    std::vector<std::string> alreadyOne;
+    std::vector<std::string> nothingToShare;
     std::size_t writersUnknown = 0;
     for (const LinkOutcome &outcome : replaced) {
-        builder.add(outcome.path
-            + (outcome.alreadyOne            ? " (schon dieselbe Datei)"
-                    : outcome.nothingToShare ? " (nichts zu teilen)"
-                                             : how));
+        if (outcome.alreadyOne)
+            alreadyOne.push_back(outcome.path);
+        else if (outcome.nothingToShare)
+            nothingToShare.push_back(outcome.path);
+        else
+            builder.add(outcome.path + how);
         writersUnknown += outcome.writersUnknown ? 1 : 0;
     }
+    // Not replaced, as there was nothing to replace: apart from what was.
+    const auto section = [&](std::string_view heading, const std::vector<std::string> &paths) {
+        if (paths.empty())
+            return;
+        addSubheading(builder, heading);
+        for (const std::string &path : paths)
+            builder.add(path);
+    };
+    section("Schon dieselbe Datei wie die behaltene", alreadyOne);
+    section("Nichts zu teilen (ohne eigene Blöcke)", nothingToShare);
     // Where the volume or the rights give no lease, a writing program could not be seen.
     if (writersUnknown > 0) {
         builder.add("");

@@ -74,10 +74,12 @@ std::vector<fs::LeftoverLink> resolveLeftovers(const LinkPlan &plan);
 // One line for each leftover put back or left where it is; removed ones need no word.
 std::string leftoversText(const std::vector<fs::LeftoverLink> &leftovers);
 
-// The log after a run: "Ersetzte Datei-Duplikate", the date line, an empty paragraph, each
-// replaced path with the kind of link, and the footer.
-FormattedDocument linkLog(
-    const std::vector<LinkOutcome> &replaced, LinkKind kind, std::string_view date, std::string_view time);
+// The log after a run: "Ersetzte Datei-Duplikate" (and how far a cancelled run got), the date
+// line, an empty paragraph, each replaced path with the kind of link, then under their own
+// headings the files that were one with the kept file already and those with nothing to
+// share, and the footer.
+FormattedDocument linkLog(const std::vector<LinkOutcome> &replaced, LinkKind kind, std::string_view date,
+    std::string_view time, const std::optional<RunCut> &cut = {});
 
 // The message after a run in which some files were not replaced, or blocks left alone:
 // each with its reason.

@@ -95,10 +95,20 @@ void keepOnlyIn(const Lines &lines, Marks &marks, std::string_view folder)
 void markAllIn(const Lines &lines, Marks &marks, std::string_view folder)
 {
     marks.resize(lines.size(), false);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].empty() && below(lines[i], folder))
-            marks[i] = true;
-    }
+    forEachBlock(lines, [&](std::size_t begin, std::size_t end) {
+        std::optional<std::size_t> firstMarkedHere;
+        bool anyKept = false;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!marks[i] && folderOfLine(lines[i]) == folder) {
+                marks[i] = true;
+                firstMarkedHere = firstMarkedHere.value_or(i);
+            }
+            anyKept = anyKept || !marks[i];
+        }
+        // The folder held every copy left: its first stays, so the block keeps one.
+        if (!anyKept && firstMarkedHere)
+            marks[*firstMarkedHere] = false;
+    });
 }
 
 void keepByAge(const Lines &lines, Marks &marks, bool newest,
@@ -200,6 +210,10 @@ MarkedSpace markedSpace(
             const std::optional<FileFacts> &file = known[i - begin];
             if (!file)
                 continue;
+            if (file->replacedByLink) {
+                ++space.replacedByLinks;
+                continue;
+            }
             if (!file->entry.empty() && stayingEntries.count(file->entry) > 0) {
                 ++space.otherPaths;
                 continue;
@@ -240,6 +254,11 @@ std::string markedSpaceText(const MarkedSpace &space)
             ? "; eine ist dieselbe Datei unter anderem Pfad wie eine bleibende und macht keinen Platz frei"
             : "; " + std::to_string(space.otherPaths)
                 + " sind dieselbe Datei unter anderem Pfad wie bleibende und machen keinen Platz frei";
+    if (space.replacedByLinks > 0)
+        text += space.replacedByLinks == 1
+            ? "; eine ist schon durch eine Verknüpfung ersetzt und macht nichts mehr frei"
+            : "; " + std::to_string(space.replacedByLinks)
+                + " sind schon durch Verknüpfungen ersetzt und machen nichts mehr frei";
     return text;
 }
 

@@ -37,7 +37,9 @@ bool anyMarked(const Marks &marks);
 // copy this way. Marks of other blocks stay as they were.
 void keepOnlyIn(const Lines &lines, Marks &marks, std::string_view folder);
 
-// Marks every listed file below `folder`; marks already there stay.
+// Marks every listed file in `folder` itself (not in its subfolders), but never the last
+// unmarked file of a block: where the folder holds every copy left, its first stays. Marks
+// already there stay.
 void markAllIn(const Lines &lines, Marks &marks, std::string_view folder);
 
 // Marks all but the most recently (`newest`) or least recently modified file of each block.
@@ -62,6 +64,7 @@ struct MarkedSpace {
     std::size_t hardLinks = 0; // further names of a file that stays
     std::size_t linksAmongMarked = 0; // further names of a marked file counted already
     std::size_t otherPaths = 0; // the very entry of a file that stays, by another path text
+    std::size_t replacedByLinks = 0; // replaced by a link to a file that stays: nothing more to free
 };
 struct FileFacts {
     std::uint64_t size = 0;
@@ -70,6 +73,7 @@ struct FileFacts {
     // The directory entry (its folder's device and inode, its name), where known: "a/x"
     // and "a/./x" are one entry, a hard link is another.
     std::string entry;
+    bool replacedByLink = false; // replaced by a link to the file that stays, in this window
 };
 MarkedSpace markedSpace(
     const Lines &lines, const Marks &marks, const std::function<std::optional<FileFacts>(const std::string &)> &facts);

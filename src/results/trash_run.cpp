@@ -117,7 +117,7 @@ TrashOutcome trashOne(
     const TrashRequest &request, const search::SearchRecords *records, fs::Trash &trash, const std::atomic<bool> *stop)
 {
     const CheckedFile checked = checkBeforeTrash(request, records, stop);
-    TrashOutcome outcome {request.path, checked.error, {}, {}, false};
+    TrashOutcome outcome {request.path, checked.error, {}, {}, false, {}};
     if (outcome.error)
         return outcome;
     outcome.error = trash.moveToTrash(checked.entry);
@@ -138,6 +138,8 @@ TrashOutcome trashOne(
     }
     if (outcome.error == fs::Failure::StrandedInTrash)
         outcome.strandedAt = trash.lastPlace();
+    if (!outcome.error)
+        outcome.trashed = trash.lastMoved();
     return outcome;
 }
 

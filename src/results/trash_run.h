@@ -9,6 +9,7 @@
 #include "search/records.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -53,6 +54,7 @@ struct TrashOutcome {
     std::string strandedAt; // with Failure::StrandedInTrash: where it lies now,
     std::error_code strandedBecause; // and why it could not be put back
     bool keptFileFailed = false; // the error is the reason of the copy that stays
+    std::optional<fs::TrashedFile> trashed; // where it went, for an undo, where the trash can say
 };
 
 // Checks one file, moves it, and checks the outcome: where the copy that stays went with it

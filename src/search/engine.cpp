@@ -46,9 +46,11 @@ ComparisonSettings comparisonSettings(const SearchRequest &request, const Engine
     return settings;
 }
 
-std::shared_ptr<const SearchRecords> recordsOf(const Inventory &inventory, const ComparisonResult &compared)
+std::shared_ptr<const SearchRecords> recordsOf(
+    const Inventory &inventory, const ComparisonResult &compared, const std::string &startFolder)
 {
     auto records = std::make_shared<SearchRecords>();
+    records->startFolder = startFolder;
     for (const TopFolder &top : inventory.tops)
         records->tops.push_back({top.text, top.identity});
     for (std::size_t i = 0; i < compared.lines.size(); ++i) {
@@ -112,7 +114,7 @@ SearchOutcome runSearch(const SearchRequest &request, SearchObserver &observer, 
         if (!outcome.failure)
             outcome.failure = std::move(compared.failure);
         if (options.keepRecords)
-            outcome.records = recordsOf(inventory, compared);
+            outcome.records = recordsOf(inventory, compared, request.startFolder);
         outcome.lines = std::move(compared.lines);
         outcome.widthProbes = std::move(compared.widthProbes);
         outcome.blockSizes = std::move(compared.blockSizes);

@@ -28,6 +28,7 @@ class SearchRecords
 {
 public:
     std::vector<SearchedTop> tops;
+    std::string startFolder; // folder form, as the user picked it; the others were marked folders
 
     void add(std::string path, const FoundFile &file);
     // The record of a path as the result list holds it; the first one where a path was

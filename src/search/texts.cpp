@@ -91,6 +91,8 @@ std::string systemReason(std::errc error)
         return "ein interner Fehler";
     case std::errc::file_exists:
         return "existiert bereits";
+    case std::errc::directory_not_empty:
+        return "ist nicht leer";
     case std::errc::permission_denied:
     case std::errc::operation_not_permitted:
         return "keine Berechtigung";
@@ -157,6 +159,8 @@ std::string failureReason(fs::Failure failure)
         return "die verbleibende Kopie ist nicht mehr da";
     case fs::Failure::BlockDevice:
         return "ist ein Datenträger, keine Datei";
+    case fs::Failure::SearchedFolder:
+        return "ist ein durchsuchter Ordner";
     }
     return {};
 }

@@ -25,6 +25,8 @@ std::string helpPageForContext(HelpContext context)
         return "suchergebnis.html";
     case HelpContext::SearchOptions:
         return "optionen.html";
+    case HelpContext::Links:
+        return "verknuepfen.html";
     }
     return "index.html";
 }

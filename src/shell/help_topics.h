@@ -16,6 +16,7 @@ enum class HelpContext {
     AboutBox = 3,
     ResultWindow = 4,
     SearchOptions = 5, // the dialog of the search options
+    Links = 6, // the dialog that replaces duplicates by links
 };
 
 // The page file, relative to the help folder, of a topic id or a context.

@@ -89,6 +89,8 @@ StoredSettings readSettings(const SettingsStore &store)
     }
     const auto subfolders = storedValue(store, "UnterOrdner");
     settings.subfolders = subfolders && upper(*subfolders) == "TRUE";
+    const auto details = storedValue(store, "Details");
+    settings.resultDetails = details && upper(*details) == "TRUE";
     return settings;
 }
 
@@ -116,6 +118,7 @@ void writeSettings(SettingsStore &store, const SettingsToWrite &settings)
     for (std::size_t n = 0; n < filters.size(); ++n)
         store.write(filterValueName(n + 1), filters[n]);
     store.write("UnterOrdner", settings.subfolders ? "True" : "False");
+    store.write("Details", settings.resultDetails ? "True" : "False");
 }
 
 } // namespace kw::shell

@@ -55,6 +55,7 @@ struct StoredSettings {
     std::optional<int> yPos;
     std::vector<std::string> filters; // Filter0001 …, to the first gap; empty: none stored
     bool subfolders = false; // UnterOrdner, in any letter case
+    bool resultDetails = false; // Details: the result window shows size and date beside each path
 
     bool firstStart() const { return !xPos; } // no position stored yet
     bool firstStartOfThisVersion() const { return xPos && !view; }
@@ -72,6 +73,7 @@ struct SettingsToWrite {
     std::vector<std::string> filterHistory; // the combo box's items
     std::string filterText;
     bool subfolders = false;
+    bool resultDetails = false;
 };
 void writeSettings(SettingsStore &store, const SettingsToWrite &settings);
 

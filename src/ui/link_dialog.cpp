@@ -1,12 +1,15 @@
 #include "ui/link_dialog.h"
 
 #include "search/texts.h"
+#include "shell/help_topics.h"
+#include "ui/help_window.h"
 #include "ui/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kw::ui
@@ -41,8 +44,8 @@ LinkDialog::LinkDialog(QWidget *parent, const LinkChoiceFacts &facts)
                                 "Datei ihres Blocks ersetzt. Alle Pfade bleiben.")
                   .arg(facts.files),
         this));
-    sharedBlocks = new QRadioButton(QString::fromUtf8("Blöcke teilen (Reflink)"), this);
-    hardLink = new QRadioButton(QString::fromUtf8("Harte Verknüpfung"), this);
+    sharedBlocks = new QRadioButton(QString::fromUtf8("&Blöcke teilen (Reflink)"), this);
+    hardLink = new QRadioButton(QString::fromUtf8("&Harte Verknüpfung"), this);
     unavailable = wrapped(QString::fromUtf8("Nicht möglich: dieses Dateisystem kann keine Blöcke teilen (das können "
                                             "Btrfs, XFS mit reflink, bcachefs und OCFS2)."),
         this);
@@ -61,18 +64,26 @@ LinkDialog::LinkDialog(QWidget *parent, const LinkChoiceFacts &facts)
     layout->addWidget(unavailable);
     layout->addWidget(hardLink);
     layout->addSpacing(8);
+    note = wrapped(facts.note, this);
+    note->setVisible(!facts.note.isEmpty());
     layout->addWidget(meaning);
     layout->addWidget(leftOut);
     layout->addWidget(space);
+    layout->addWidget(note);
     sharedBlocks->setEnabled(facts.mayShareBlocks);
     unavailable->setVisible(!facts.mayShareBlocks);
     (facts.mayShareBlocks ? sharedBlocks : hardLink)->setChecked(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    auto *buttons
+        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Hil&fe"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { openHelp(shell::HelpContext::Links); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { openHelp(shell::HelpContext::Links); });
     connect(sharedBlocks, &QRadioButton::toggled, this, &LinkDialog::showMeaning);
     showMeaning();
     setMinimumWidth(420);

@@ -21,6 +21,7 @@ struct LinkChoiceFacts {
     std::uint64_t freedBytes = 0;
     bool mayShareBlocks = false; // a marked file's volume can share blocks
     std::size_t otherMetadata = 0; // marked files a hard link leaves out (other owner, rights …)
+    QString note; // what was searched, marked files outside the start folder, files that stay
 };
 
 class LinkDialog : public QDialog
@@ -36,6 +37,7 @@ public:
     QLabel *space;
     QLabel *unavailable; // why blocks cannot be shared, where they cannot
     QLabel *leftOut; // with hard links: how many files are left out, and why
+    QLabel *note; // as under the deletion question
 
 private:
     void showMeaning();

@@ -3,12 +3,14 @@
 #include "fs/path_text.h"
 #include "search/texts.h"
 #include "shell/filter_history.h"
+#include "ui/context_menu_key.h"
 #include "ui/decoration.h"
 #include "ui/drive_combo.h"
 #include "ui/elided_label.h"
 #include "ui/folder_view.h"
 #include "ui/hints.h"
 #include "ui/qt_text.h"
+#include "ui/result_window.h"
 #include "ui/search_options_dialog.h"
 
 #include <QAction>
@@ -44,6 +46,8 @@ void THauptfenster::attach(TMeldung *meldung, TSuchergebnis *suchergebnis, TInfo
     m_meldung = meldung;
     m_suchergebnis = suchergebnis;
     m_info = info;
+    if (m_suchergebnis != nullptr)
+        m_suchergebnis->setDetailsShown(m_resultDetails);
 }
 
 void THauptfenster::createControls()
@@ -53,9 +57,11 @@ void THauptfenster::createControls()
 
     Label1 = new QLabel(QStringLiteral("&Ordner"), GroupBox1);
     RzDirectoryListBox1 = new FolderView(GroupBox1);
+    RzDirectoryListBox1->setAccessibleName(QStringLiteral("Startordner"));
     RzDirectoryListBox1->setObjectName(QStringLiteral("RzDirectoryListBox1"));
     setHint(RzDirectoryListBox1, "Startordner");
     ListView1 = new QListWidget(GroupBox1);
+    ListView1->setAccessibleName(QStringLiteral("Vorgemerkte Ordner"));
     ListView1->setObjectName(QStringLiteral("ListView1"));
     setHint(ListView1, "Vorgemerkte Ordner");
     auto *views = new QWidget(GroupBox1);
@@ -134,6 +140,7 @@ void THauptfenster::createControls()
 void THauptfenster::createMenu()
 {
     PopupMenu1 = new QMenu(this);
+    addContextMenuKey(this);
     Ordnerliste1 = PopupMenu1->addMenu(QStringLiteral("&Ordnerliste"));
     Anzeigen1 = Ordnerliste1->addAction(QStringLiteral("&Anzeigen"));
     Anzeigen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));

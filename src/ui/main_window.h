@@ -139,6 +139,7 @@ private:
     shell::HelpContext m_helpContext = shell::HelpContext::StartFolderView;
     shell::SettingsStore *m_settings = nullptr;
     shell::SearchOptions m_searchOptions;
+    bool m_resultDetails = false; // as stored, for the result window once it is attached
 };
 
 } // namespace kw::ui

@@ -11,6 +11,7 @@
 #include "ui/help_window.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/result_window.h"
 #include "ui/window_geometry.h"
 
 #include <QAction>
@@ -30,6 +31,9 @@ void THauptfenster::FormCreate(shell::SettingsStore &store)
 {
     adjustSize();
     const shell::StoredSettings settings = shell::readSettings(store);
+    m_resultDetails = settings.resultDetails;
+    if (m_suchergebnis != nullptr)
+        m_suchergebnis->setDetailsShown(m_resultDetails);
 
     // Each marked folder is opened in the start folder view; one that cannot be is dropped.
     for (const search::MarkedFolder &entry : settings.markedFolders) {
@@ -90,6 +94,7 @@ void THauptfenster::FormClose(shell::SettingsStore &store)
     settings.filterHistory = filterHistory();
     settings.filterText = utf8(Edit1->currentText());
     settings.subfolders = CheckBox1->isChecked();
+    settings.resultDetails = m_suchergebnis != nullptr ? m_suchergebnis->detailsShown() : m_resultDetails;
     shell::writeSettings(store, settings);
     shell::writeSearchOptions(store, m_searchOptions);
 }

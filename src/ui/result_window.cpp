@@ -1,9 +1,13 @@
 #include "ui/result_window.h"
 
+#include "results/deletion.h"
 #include "results/save_naming.h"
 #include "search/texts.h"
+#include "ui/context_menu_key.h"
 #include "ui/desktop_open.h"
+#include "ui/details_view.h"
 #include "ui/document_view.h"
+#include "ui/elided_label.h"
 #include "ui/help_window.h"
 #include "ui/hints.h"
 #include "ui/locale_texts.h"
@@ -40,6 +44,7 @@ TSuchergebnis::TSuchergebnis(QWidget *parent) : QWidget(parent, Qt::Window)
     ListBox1->setTextElideMode(Qt::ElideNone);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListBox1->setAccessibleName(QStringLiteral("Gefundene Duplikate"));
     setHint(ListBox1, "Die Rechte Maustaste öffnet@das Popup-Menü.");
 
     RichEdit1 = new QTextEdit(this);
@@ -49,6 +54,7 @@ TSuchergebnis::TSuchergebnis(QWidget *parent) : QWidget(parent, Qt::Window)
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    RichEdit1->setAccessibleName(QStringLiteral("Formatierte Liste"));
     RichEdit1->setFocusPolicy(Qt::ClickFocus); // no tab stop while hidden
     // The formatted list is black, as it is printed: on paper, whatever the colour scheme
     // (black on a dark scheme's near-black could not be read).
@@ -61,19 +67,29 @@ TSuchergebnis::TSuchergebnis(QWidget *parent) : QWidget(parent, Qt::Window)
     setHint(RichEdit1, "Die Rechte Maustaste öffnet@das Popup-Menü.");
 
     // Both views in the same place, filling the client area above the status line, one
-    // visible at a time.
+    // visible at a time; the list has the details' titles above it while they are shown.
     auto *viewArea = new QWidget(this);
+    m_listPage = new QWidget(viewArea);
+    m_detailsHeader = new DetailsHeader(ListBox1, m_listPage);
+    m_detailsHeader->hide();
+    auto *listColumn = new QVBoxLayout(m_listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    listColumn->addWidget(m_detailsHeader);
+    listColumn->addWidget(ListBox1, 1);
+    m_plainDelegate = ListBox1->itemDelegate();
+    m_detailsDelegate = new DetailsDelegate(this);
     m_views = new QStackedLayout(viewArea);
     m_views->setContentsMargins(0, 0, 0, 0);
-    m_views->addWidget(ListBox1);
+    m_views->addWidget(m_listPage);
     m_views->addWidget(RichEdit1);
-    m_views->setCurrentWidget(ListBox1);
-    StatusLine = new QLabel(this);
+    m_views->setCurrentWidget(m_listPage);
+    StatusLine = new ElidedLabel(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     StatusLine->setContentsMargins(4, 1, 4, 1);
     // What the search covered, where that was more than the start folder: a folder marked
     // hours ago is searched too, and its files are among those marked.
-    SearchedLine = new QLabel(this);
+    SearchedLine = new ElidedLabel(this);
     SearchedLine->setObjectName(QStringLiteral("SearchedLine"));
     SearchedLine->setContentsMargins(4, 1, 4, 1);
     SearchedLine->hide();
@@ -90,6 +106,7 @@ TSuchergebnis::TSuchergebnis(QWidget *parent) : QWidget(parent, Qt::Window)
     m_trash = platformTrash();
     createMenus();
     createMoreMenus();
+    addContextMenuKey(this);
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [] { openHelp(shell::HelpContext::ResultWindow); });
 }
@@ -99,16 +116,31 @@ void TSuchergebnis::setLines(search::ResultList lines, std::shared_ptr<const sea
     m_lines = std::move(lines);
     m_records = std::move(records);
     m_replaced.clear();
+    m_lastDeletion.reset();
     std::vector<std::string> tops;
     if (m_records)
         for (const search::SearchedTop &top : m_records->tops)
             tops.push_back(top.text);
-    SearchedLine->setText(displayPath(search::searchedFoldersText(tops)));
-    SearchedLine->setToolTip(SearchedLine->text());
-    SearchedLine->setVisible(!SearchedLine->text().isEmpty());
+    SearchedLine->setFullText(displayPath(search::searchedFoldersText(tops)));
+    SearchedLine->setVisible(!SearchedLine->fullText().isEmpty());
     fillList({});
     ListBox1->scrollToTop(); // a new list is read from its first line
     DateienLschen1->setEnabled(false);
+}
+
+std::vector<std::string> TSuchergebnis::searchedTops() const
+{
+    std::vector<std::string> tops;
+    if (m_records)
+        for (const search::SearchedTop &top : m_records->tops)
+            tops.push_back(top.text);
+    return tops;
+}
+
+QString TSuchergebnis::actionNote(const results::Marks &marks) const
+{
+    return displayPath(results::actionNote(pathBytes(SearchedLine->fullText()), m_lines, marks,
+        m_records ? std::string_view(m_records->startFolder) : std::string_view {}));
 }
 
 void TSuchergebnis::fillList(const results::Marks &marks)
@@ -120,6 +152,8 @@ void TSuchergebnis::fillList(const results::Marks &marks)
     for (const std::string &line : m_lines)
         shown.append(displayPath(line));
     ListBox1->addItems(shown);
+    if (detailsShown())
+        fillDetails();
     m_applyingMarks = false;
     setMarks(marks);
     showMarkedSpace();
@@ -206,7 +240,7 @@ void TSuchergebnis::switchToSimpleView()
 {
     RichEdit1->setFocusPolicy(Qt::ClickFocus);
     ListBox1->setFocusPolicy(Qt::StrongFocus);
-    m_views->setCurrentWidget(ListBox1);
+    m_views->setCurrentWidget(m_listPage);
     if (isVisible())
         ListBox1->setFocus();
 }
@@ -221,6 +255,7 @@ void TSuchergebnis::Schlieen1Click()
 void TSuchergebnis::closeEvent(QCloseEvent *event)
 {
     ZurckzuListe1Click();
+    m_lastDeletion.reset(); // an undo is offered only while the window shows the run's list
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include "fs/trash.h"
 #include "results/formatted_document.h"
+#include "results/last_deletion.h"
 #include "results/marking.h"
 #include "results/save_dialog_state.h"
 #include "search/records.h"
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 
+class QAbstractItemDelegate;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -26,6 +28,8 @@ class QTextEdit;
 
 namespace kw::ui
 {
+
+class ElidedLabel;
 
 class TSuchergebnis : public QWidget
 {
@@ -59,6 +63,9 @@ public:
     QAction *KeineMarkieren1;
     QAction *OrdnerOeffnen1;
     QAction *AusListeEntfernen1;
+    QAction *Details1; // the details view: size and modification date beside each path
+    QAction *LetztesLoeschenRueckgaengig1; // the files of the last deletion run back from the trash
+    QAction *LeereOrdnerInDenPapierkorb1; // the folders the last run left empty, to the trash
     // The formatted view's menu.
     QMenu *PopupMenu2;
     QAction *ZurckzuListe1;
@@ -97,8 +104,15 @@ public:
     void KeineMarkieren1Click();
     void OrdnerOeffnen1Click();
     void AusListeEntfernen1Click();
-    QLabel *StatusLine; // what the marks would free
-    QLabel *SearchedLine; // the folders searched, where more than the start folder
+    void Details1Click();
+    void LetztesLoeschenRueckgaengig1Click();
+    void LeereOrdnerInDenPapierkorb1Click();
+    bool detailsShown() const;
+    void setDetailsShown(bool shown); // as the settings say, at start
+    // One line each, ending in "…" where the window is narrower, the whole text a tooltip:
+    // never wider than the window, whose width the search sets.
+    ElidedLabel *StatusLine; // what the marks would free
+    ElidedLabel *SearchedLine; // the folders searched, where more than the start folder
     // Where deleted files go; tests put in one that refuses some files.
     void setTrash(std::unique_ptr<fs::Trash> trash) { m_trash = std::move(trash); }
 
@@ -123,18 +137,29 @@ private:
     void applyMarks(const results::Marks &marks);
     void showMarkedSpace();
     std::optional<std::size_t> menuLine() const; // the line the context menu was opened on
+    // Under the deletion question and in the link dialog: what was searched, marked files
+    // outside the start folder, files that stay.
+    QString actionNote(const results::Marks &marks) const;
     void switchToSimpleView();
     void fillList(const results::Marks &marks);
     std::optional<QString> chooseSavePath();
     void saveTo(const QString &path, const std::string &bytes);
     void printDocument();
 
+    void fillDetails();
+    std::vector<std::string> searchedTops() const; // the start and marked folders searched
+
     QStackedLayout *m_views;
+    QWidget *m_listPage; // the simple view: the list, with the details' titles above it
+    QWidget *m_detailsHeader;
+    QAbstractItemDelegate *m_plainDelegate;
+    QAbstractItemDelegate *m_detailsDelegate;
     search::ResultList m_lines; // the paths as the file system holds their bytes
     results::FormattedDocument m_document;
     std::shared_ptr<const search::SearchRecords> m_records;
     std::unique_ptr<fs::Trash> m_trash;
     std::set<std::string> m_replaced; // paths replaced by links: they free nothing more
+    std::optional<results::LastDeletion> m_lastDeletion; // until the list is replaced or the window closed
     bool m_applyingMarks = false; // the selection is being set from marks: no handler runs
     int m_menuRow = -1; // the line under the pointer when the context menu opened
 };

@@ -5,9 +5,11 @@
 #include "fs/file_access.h"
 #include "fs/path_text.h"
 #include "results/deletion.h"
+#include "results/last_deletion.h"
 #include "results/save_naming.h"
 #include "search/texts.h"
 #include "ui/action_progress.h"
+#include "ui/elided_label.h"
 #include "ui/locale_texts.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
@@ -36,10 +38,13 @@ void TSuchergebnis::DateienLschen1Click()
     // When every copy of some file is marked, the safe answer is the one Enter gives.
     const MessageButton answer
         = showMessage(this, MessageKind::Confirmation, qs(question.text), {MessageButton::Yes, MessageButton::No},
-            question.wholeBlocks > 0 ? MessageButton::No : MessageButton::Yes, SearchedLine->text());
+            question.wholeBlocks > 0 ? MessageButton::No : MessageButton::Yes, actionNote(current));
     std::vector<results::TrashOutcome> notMoved;
     std::optional<search::SearchFailure> brokeOff;
+    std::optional<results::RunCut> cut;
     std::error_code synced;
+    results::LastDeletion deletion;
+    deletion.linesBefore = m_lines;
     if (answer == MessageButton::Yes) {
         // Every file is checked once more just before it goes; what fails stays, marked.
         // A cancel stops between two files: what went stays gone and is logged, the rest
@@ -57,7 +62,11 @@ void TSuchergebnis::DateienLschen1Click()
         const ActionProgress::Ended ended
             = progress.run([&](std::size_t i, const std::atomic<bool> *stop) { outcomes[i] = run.next(i, stop); });
         brokeOff = ended.failure;
+        if (progress.cancelled() && ended.done < requests.size())
+            cut = results::RunCut {ended.done, requests.size()};
         for (std::size_t i = 0; i < ended.done; ++i) {
+            if (outcomes[i].trashed)
+                deletion.moved.push_back(*outcomes[i].trashed);
             if (outcomes[i].error)
                 notMoved.push_back(std::move(outcomes[i]));
         }
@@ -76,7 +85,17 @@ void TSuchergebnis::DateienLschen1Click()
           });
     if (!removed.empty())
         listKind = search::ListKind::FileList;
-    setDocument(results::deletionLog(removed, date, time));
+    // Folders the run left empty are named, and can go to the trash too; the files that went
+    // can come back while this list stands.
+    std::vector<std::string> absolute;
+    for (const std::string &line : removed)
+        absolute.push_back(line.starts_with('/') ? line : fs::joinPath(here, line));
+    deletion.emptiedFolders = results::foldersLeftEmpty(absolute, searchedTops());
+    setDocument(results::deletionLog(removed, date, time, cut, deletion.emptiedFolders));
+    if (!deletion.moved.empty() || !deletion.emptiedFolders.empty())
+        m_lastDeletion = std::move(deletion);
+    else
+        m_lastDeletion.reset();
     fillList(current);
     setWindowTitle(qs(search::kResultCaption));
     if (!removed.empty())

@@ -37,6 +37,7 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
     const results::LinkPreview preview = results::previewLinks(plan, m_records.get());
     facts.freedBytes = preview.freedBytes;
     facts.otherMetadata = preview.otherMetadata;
+    facts.note = actionNote(current);
     facts.mayShareBlocks = std::any_of(plan.requests.begin(), plan.requests.end(),
         [](const results::LinkRequest &request) { return fs::mayShareBlocks(request.path); });
     const std::optional<results::LinkKind> kind = askLinkKind(this, facts);
@@ -77,7 +78,10 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
     const QDateTime now = QDateTime::currentDateTime();
     const std::string date = utf8(shortDateText(now.date()));
     results::prepareLinkLog(SaveDialog1, results::dateStamp(date));
-    setDocument(results::linkLog(replaced, *kind, date, utf8(longTimeText(now.time()))));
+    std::optional<results::RunCut> cut;
+    if (progress.cancelled() && ended.done < plan.requests.size())
+        cut = results::RunCut {ended.done, plan.requests.size()};
+    setDocument(results::linkLog(replaced, *kind, date, utf8(longTimeText(now.time())), cut));
     setMarks(current);
     ListBox1Click();
     if (!replaced.empty())

@@ -47,7 +47,7 @@ void TSuchergebnis::createMenus()
     PopupMenu1->addSeparator();
     DateienLschen1 = entry(PopupMenu1, ListBox1, QString::fromUtf8("Dateien &Löschen"), QKeySequence(Qt::Key_Delete));
     DateienLschen1->setEnabled(false);
-    DurchVerknuepfungErsetzen1 = entry(PopupMenu1, ListBox1, QString::fromUtf8("Durch &Verknüpfung ersetzen…"), {});
+    DurchVerknuepfungErsetzen1 = entry(PopupMenu1, ListBox1, QString::fromUtf8("Durch &Verknüpfung Ersetzen…"), {});
     DurchVerknuepfungErsetzen1->setEnabled(false);
     // Enabled while a line is marked, as the deletion is.
     connect(DateienLschen1, &QAction::enabledChanged, DurchVerknuepfungErsetzen1, &QAction::setEnabled);

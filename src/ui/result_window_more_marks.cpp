@@ -8,6 +8,7 @@
 #include "fs/path_text.h"
 #include "search/texts.h"
 #include "ui/desktop_open.h"
+#include "ui/elided_label.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
@@ -30,7 +31,7 @@ std::optional<results::FileFacts> factsOf(const std::string &path, const search:
         // A search lists every entry once: its paths need no entry to tell them apart.
         if (const search::FoundFile *found = records->find(path))
             return results::FileFacts {
-                found->stamp.size, found->stamp.identity.device, found->stamp.identity.inode, {}};
+                found->stamp.size, found->stamp.identity.device, found->stamp.identity.inode, {}, false};
     }
     const std::optional<fs::RegularFileFacts> now = fs::regularFileFacts(path, results::folderOfLine(path));
     if (!now)
@@ -39,7 +40,7 @@ std::optional<results::FileFacts> factsOf(const std::string &path, const search:
     if (now->folder)
         entry = std::to_string(now->folder->device) + ":" + std::to_string(now->folder->inode) + "/"
             + path.substr(path.rfind('/') + 1);
-    return results::FileFacts {now->stamp.size, now->stamp.identity.device, now->stamp.identity.inode, entry};
+    return results::FileFacts {now->stamp.size, now->stamp.identity.device, now->stamp.identity.inode, entry, false};
 }
 
 std::optional<std::int64_t> modifiedOf(const std::string &path)
@@ -57,25 +58,33 @@ void TSuchergebnis::createMoreMenus()
     QAction *closing = Schlieen1;
     QAction *separator = new QAction(PopupMenu1);
     separator->setSeparator(true);
+    // The additions follow the style of the entries of old: "Dateien Löschen", "Liste Schließen".
     WeitereMarkierungen1 = new QMenu(QStringLiteral("&Weitere Markierungen"), PopupMenu1);
     AlleAusserInOrdnerBehalten1
-        = WeitereMarkierungen1->addAction(QString::fromUtf8("Kopien in &Ordner … behalten, die anderen markieren"));
-    AlleInDiesemOrdner1 = WeitereMarkierungen1->addAction(QStringLiteral("Alle in &diesem Ordner markieren"));
+        = WeitereMarkierungen1->addAction(QString::fromUtf8("Kopien in &Ordner … Behalten, die anderen Markieren"));
+    AlleInDiesemOrdner1 = WeitereMarkierungen1->addAction(QStringLiteral("Alle in &diesem Ordner Markieren"));
     WeitereMarkierungen1->addSeparator();
-    NeuesteBehalten1 = WeitereMarkierungen1->addAction(QStringLiteral("&Neueste behalten"));
-    AeltesteBehalten1 = WeitereMarkierungen1->addAction(QString::fromUtf8("Ä&lteste behalten"));
+    NeuesteBehalten1 = WeitereMarkierungen1->addAction(QStringLiteral("&Neueste Behalten"));
+    AeltesteBehalten1 = WeitereMarkierungen1->addAction(QString::fromUtf8("Ä&lteste Behalten"));
     WeitereMarkierungen1->addSeparator();
-    MarkierungUmkehren1 = WeitereMarkierungen1->addAction(QStringLiteral("Markierung &umkehren"));
-    KeineMarkieren1 = WeitereMarkierungen1->addAction(QStringLiteral("&Keine markieren"));
-    OrdnerOeffnen1 = new QAction(QString::fromUtf8("Ordner ö&ffnen"), PopupMenu1);
-    AusListeEntfernen1 = new QAction(QStringLiteral("Aus Liste &entfernen"), PopupMenu1);
+    MarkierungUmkehren1 = WeitereMarkierungen1->addAction(QStringLiteral("Markierung &Umkehren"));
+    KeineMarkieren1 = WeitereMarkierungen1->addAction(QStringLiteral("&Keine Markieren"));
+    Details1 = new QAction(QStringLiteral("Deta&ils"), PopupMenu1);
+    Details1->setCheckable(true);
+    OrdnerOeffnen1 = new QAction(QString::fromUtf8("Ordner Ö&ffnen"), PopupMenu1);
+    AusListeEntfernen1 = new QAction(QStringLiteral("Aus Liste &Entfernen"), PopupMenu1);
+    LetztesLoeschenRueckgaengig1 = new QAction(QString::fromUtf8("Letztes Löschen &Rückgängig Machen"), PopupMenu1);
+    LeereOrdnerInDenPapierkorb1 = new QAction(QStringLiteral("Leere Ordner in den &Papierkorb"), PopupMenu1);
     // The separator before "Liste Schließen" is the one above it; the additions go in front of it.
     const QList<QAction *> entries = PopupMenu1->actions();
     QAction *before = entries.value(entries.indexOf(closing) - 1, closing);
     PopupMenu1->insertAction(before, separator);
     PopupMenu1->insertMenu(before, WeitereMarkierungen1);
+    PopupMenu1->insertAction(before, Details1);
     PopupMenu1->insertAction(before, OrdnerOeffnen1);
     PopupMenu1->insertAction(before, AusListeEntfernen1);
+    PopupMenu1->insertAction(before, LetztesLoeschenRueckgaengig1);
+    PopupMenu1->insertAction(before, LeereOrdnerInDenPapierkorb1);
 
     connect(AlleAusserInOrdnerBehalten1, &QAction::triggered, this, &TSuchergebnis::AlleAusserInOrdnerBehalten1Click);
     connect(AlleInDiesemOrdner1, &QAction::triggered, this, &TSuchergebnis::AlleInDiesemOrdner1Click);
@@ -85,12 +94,19 @@ void TSuchergebnis::createMoreMenus()
     connect(KeineMarkieren1, &QAction::triggered, this, &TSuchergebnis::KeineMarkieren1Click);
     connect(OrdnerOeffnen1, &QAction::triggered, this, &TSuchergebnis::OrdnerOeffnen1Click);
     connect(AusListeEntfernen1, &QAction::triggered, this, &TSuchergebnis::AusListeEntfernen1Click);
+    connect(Details1, &QAction::triggered, this, &TSuchergebnis::Details1Click);
+    connect(LetztesLoeschenRueckgaengig1, &QAction::triggered, this, &TSuchergebnis::LetztesLoeschenRueckgaengig1Click);
+    connect(LeereOrdnerInDenPapierkorb1, &QAction::triggered, this, &TSuchergebnis::LeereOrdnerInDenPapierkorb1Click);
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         const bool onFile = menuLine().has_value();
         AlleInDiesemOrdner1->setEnabled(onFile);
         OrdnerOeffnen1->setEnabled(onFile);
         AusListeEntfernen1->setEnabled(results::anyMarked(marks()));
+        LetztesLoeschenRueckgaengig1->setEnabled(m_lastDeletion && !m_lastDeletion->moved.empty());
+        LeereOrdnerInDenPapierkorb1->setEnabled(m_lastDeletion && !m_lastDeletion->emptiedFolders.empty());
     });
+    LetztesLoeschenRueckgaengig1->setEnabled(false);
+    LeereOrdnerInDenPapierkorb1->setEnabled(false);
 }
 
 std::optional<std::size_t> TSuchergebnis::menuLine() const
@@ -180,7 +196,7 @@ void TSuchergebnis::showMarkedSpace()
 {
     const results::Marks current = marks();
     if (!results::anyMarked(current)) {
-        StatusLine->setText(m_lines.empty() ? QString() : QStringLiteral("Keine Datei markiert"));
+        StatusLine->setFullText(m_lines.empty() ? QString() : QStringLiteral("Keine Datei markiert"));
         return;
     }
     const search::SearchRecords *records = m_records.get();
@@ -190,10 +206,10 @@ void TSuchergebnis::showMarkedSpace()
     const results::MarkedSpace space = results::markedSpace(m_lines, current, [&](const std::string &path) {
         std::optional<results::FileFacts> facts = factsOf(path, records);
         if (facts && m_replaced.count(path.starts_with('/') ? path : fs::joinPath(here, path)) != 0)
-            facts->size = 0;
+            facts->replacedByLink = true;
         return facts;
     });
-    StatusLine->setText(qs(results::markedSpaceText(space)));
+    StatusLine->setFullText(qs(results::markedSpaceText(space)));
 }
 
 } // namespace kw::ui

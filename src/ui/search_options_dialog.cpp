@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kw::ui
@@ -78,6 +79,9 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
     };
     sizeRow(QString::fromUtf8("&Mindestens"), minSize, minUnit);
     sizeRow(QString::fromUtf8("Höch&stens"), maxSize, maxUnit);
+    // A screen reader would call them by their first item, "KiB".
+    minUnit->setAccessibleName(QString::fromUtf8("Einheit der Mindestgröße"));
+    maxUnit->setAccessibleName(QString::fromUtf8("Einheit der Höchstgröße"));
     layout->addWidget(sizes);
 
     emptyFiles = new QCheckBox(QStringLiteral("&Leere Dateien einbeziehen"), this);
@@ -88,9 +92,13 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
     auto *names = new QGroupBox(QStringLiteral("Auslassen (Ordner werden nicht betreten, Dateien übergangen)"), this);
     auto *nameLayout = new QVBoxLayout(names);
     excluded = new QListWidget(names);
+    excluded->setAccessibleName(QStringLiteral("Ausgelassene Namen"));
     nameLayout->addWidget(excluded);
     auto *entry = new QHBoxLayout;
     newPattern = new QLineEdit(names);
+    auto *patternLabel = new QLabel(QStringLiteral("&Name:"), names);
+    patternLabel->setBuddy(newPattern);
+    entry->addWidget(patternLabel);
     newPattern->setPlaceholderText(QString::fromUtf8("z. B. node_modules oder *.tmp"));
     add = new QPushButton(QString::fromUtf8("&Hinzufügen"), names);
     remove = new QPushButton(QStringLiteral("&Entfernen"), names);
@@ -103,13 +111,15 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
     auto *buttons
         = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Hilfe"));
+    ok->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Hil&fe"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SearchOptionsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { openHelp(shell::HelpContext::SearchOptions); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { openHelp(shell::HelpContext::SearchOptions); });
     connect(add, &QPushButton::clicked, this, &SearchOptionsDialog::addPattern);
     connect(newPattern, &QLineEdit::returnPressed, this, &SearchOptionsDialog::addPattern);
     connect(remove, &QPushButton::clicked, this, [this] { delete excluded->currentItem(); });

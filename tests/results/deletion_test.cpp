@@ -78,9 +78,10 @@ TEST(Deletion, RequestsHoldTheMarkedLinesAsAbsolutePathsWithTheCopiesThatStay)
 TEST(Deletion, FailureMessageNamesEachFileWithItsReason)
 {
     const std::error_code denied = std::make_error_code(std::errc::permission_denied);
-    const std::vector<TrashOutcome> failures = {{"/a/x", fs::Failure::KeptCopyDiffers, {}, {}, false},
-        {"/b/y", denied, {}, {}, false}, {"/b/w", denied, {}, {}, true},
-        {"/c/z", fs::Failure::StrandedInTrash, "/h/Trash/files/z", std::make_error_code(std::errc::io_error), false}};
+    const std::vector<TrashOutcome> failures = {{"/a/x", fs::Failure::KeptCopyDiffers, {}, {}, false, {}},
+        {"/b/y", denied, {}, {}, false, {}}, {"/b/w", denied, {}, {}, true, {}},
+        {"/c/z", fs::Failure::StrandedInTrash, "/h/Trash/files/z", std::make_error_code(std::errc::io_error), false,
+            {}}};
     const std::string text = notMovedText(failures);
     EXPECT_EQ(text,
         "Diese Dateien konnten nicht in den Papierkorb verschoben werden:\r/a/x (die verbleibende Kopie ist "

@@ -94,10 +94,21 @@ TEST(MoreMarks, KeepingOnlyOneFolderNeverTakesTheLastCopy)
     // "/ab" is not below "/a"; a block with no file in "/a" stays unmarked; below "/a" at any
     // depth counts
     EXPECT_EQ(marks, (Marks {false, true, false, false, false, false, false, false}));
+    // In "/a" itself only, and never the last unmarked copy: "/ab/x" is marked already.
     markAllIn(lines, marks, "/a");
-    EXPECT_EQ(marks, (Marks {true, true, false, false, false, false, true, true}));
+    EXPECT_EQ(marks, (Marks {false, true, false, false, false, false, true, false}));
     keepOnlyIn(lines, marks, "/");
     EXPECT_EQ(marks, Marks(lines.size(), false)); // everything lies below the root
+}
+
+TEST(MoreMarks, MarkingAFolderTakesItsOwnFilesAndLeavesEachBlockOne)
+{
+    const Lines lines = {"/t/Kopie von x.bin", "/t/x.bin", "", "/t/sub/y.bin", "/t/y.bin"};
+    Marks marks(lines.size(), false);
+    markAllIn(lines, marks, "/t");
+    EXPECT_EQ(marks, (Marks {false, true, false, false, true}));
+    markAllIn(lines, marks, "/t/sub"); // its block would be marked whole
+    EXPECT_EQ(marks, (Marks {false, true, false, false, true}));
 }
 
 TEST(MoreMarks, KeepingByAgeLeavesFilesOfUnknownAgeAlone)

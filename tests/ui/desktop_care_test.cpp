@@ -12,9 +12,11 @@
 #include "ui/application.h"
 #include "ui/decoration.h"
 #include "ui/desktop_open.h"
+#include "ui/elided_label.h"
 #include "ui/file_dialogs.h"
 #include "ui/folder_view.h"
 #include "ui/help_window.h"
+#include "ui/link_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/window_geometry.h"
 #include "ui_test_support.h"
@@ -271,20 +273,35 @@ private slots:
         const QString searched = QStringLiteral("Durchsucht: 2 Ordner — %1, %2")
                                      .arg(ui::displayPath(tree.path("alt")), ui::displayPath(tree.path("neu")));
         QVERIFY(w.suchergebnis->SearchedLine->isVisible());
-        QCOMPARE(w.suchergebnis->SearchedLine->text(), searched);
+        QCOMPARE(w.suchergebnis->SearchedLine->fullText(), searched);
         w.suchergebnis->DuplikateMarkieren1Click();
         w.suchergebnis->DateienLschen1Click();
         QCOMPARE(log.requests.size(), std::size_t {1});
         QCOMPARE(log.requests[0].text,
             QStringLiteral("Sollen die 2 markierten Dateien in den Papierkorb verschoben werden?"));
-        QCOMPARE(log.requests[0].note, searched);
+        QCOMPARE(log.requests[0].note, searched + QStringLiteral("\n1 Datei der Liste bleibt."));
+        // A file marked in the folder marked long ago is counted, in the link dialog too.
+        w.suchergebnis->setMarks({true, true, false});
+        w.suchergebnis->ListBox1Click();
+        QString linkNote;
+        ui::setLinkChoiceInterceptor([&](ui::LinkDialog &dialog) -> std::optional<results::LinkKind> {
+            linkNote = dialog.note->isHidden() ? QString() : dialog.note->text();
+            return std::nullopt;
+        });
+        w.suchergebnis->DurchVerknuepfungErsetzen1Click();
+        ui::setLinkChoiceInterceptor(nullptr);
+        QCOMPARE(linkNote,
+            searched
+                + QString::fromUtf8("\nEine der markierten Dateien liegt außerhalb des Startordners %1.\n1 Datei der "
+                                    "Liste bleibt.")
+                      .arg(ui::displayPath(tree.path("neu"))));
 
         // The start folder alone: nothing more to say.
         test::Windows alone;
         QVERIFY(alone.main->RzDirectoryListBox1->setFolder(ui::displayPath(tree.path("neu"))));
         alone.main->Button1Click();
         QCOMPARE(alone.suchergebnis->lines().size(), std::size_t {2});
-        QVERIFY(alone.suchergebnis->SearchedLine->text().isEmpty());
+        QVERIFY(alone.suchergebnis->SearchedLine->fullText().isEmpty());
         QVERIFY(!alone.suchergebnis->SearchedLine->isVisible());
     }
 
@@ -404,7 +421,8 @@ private slots:
         QCOMPARE(marksOf(window), QStringLiteral("........"));
         window.ListBox1->setCurrentRow(4);
         window.AlleInDiesemOrdner1Click();
-        QCOMPARE(marksOf(window), QStringLiteral("....x.xx"));
+        // the folder's own files, but not the last unmarked one of a block
+        QCOMPARE(marksOf(window), QStringLiteral("....x..x"));
         window.NachAlterBehalten(true); // keep the newest
         QCOMPARE(marksOf(window), QStringLiteral("x...x..x"));
         window.NachAlterBehalten(false); // keep the oldest
@@ -422,10 +440,10 @@ private slots:
         const std::string c = tree.hardlink("c", "a");
         ui::TSuchergebnis window;
         window.setLines({a, b, c});
-        QCOMPARE(window.StatusLine->text(), QStringLiteral("Keine Datei markiert"));
+        QCOMPARE(window.StatusLine->fullText(), QStringLiteral("Keine Datei markiert"));
         window.setMarks({false, true, true});
         window.ListBox1Click();
-        QCOMPARE(window.StatusLine->text(),
+        QCOMPARE(window.StatusLine->fullText(),
             QStringLiteral("2 Dateien markiert: 2,0 KiB frei, sobald der Papierkorb geleert ist; davon ist eine ein "
                            "harter Link auf eine bleibende "
                            "Datei und macht keinen Platz frei"));

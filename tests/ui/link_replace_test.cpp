@@ -3,6 +3,7 @@
 #include "support/file_facts.h"
 #include "support/loop_volume.h"
 #include "support/temp_tree.h"
+#include "ui/elided_label.h"
 #include "ui/link_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/result_window.h"
@@ -66,7 +67,7 @@ private slots:
         const QList<QAction *> entries = window.PopupMenu1->actions();
         const qsizetype deletion = entries.indexOf(window.DateienLschen1);
         QCOMPARE(entries.value(deletion + 1), window.DurchVerknuepfungErsetzen1);
-        QCOMPARE(window.DurchVerknuepfungErsetzen1->text(), QString::fromUtf8("Durch &Verknüpfung ersetzen…"));
+        QCOMPARE(window.DurchVerknuepfungErsetzen1->text(), QString::fromUtf8("Durch &Verknüpfung Ersetzen…"));
         // No other entry of the menu uses its key.
         for (const QAction *other : entries)
             if (other != window.DurchVerknuepfungErsetzen1)
@@ -110,7 +111,9 @@ private slots:
         // Marked again, a replaced file frees nothing more.
         window.setMarks({false, true, false, false, false, false});
         window.ListBox1Click();
-        QVERIFY(window.StatusLine->text().startsWith(QStringLiteral("1 Datei markiert: 0 Bytes frei")));
+        QVERIFY(window.StatusLine->fullText().startsWith(QStringLiteral("1 Datei markiert: 0 Bytes frei")));
+        QVERIFY(window.StatusLine->fullText().endsWith(
+            QStringLiteral("eine ist schon durch eine Verknüpfung ersetzt und macht nichts mehr frei")));
     }
 
     void cancelledOrWhollyMarkedChangesNothing()

@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(window.lines().size(), std::size_t {1900});
         QVERIFY(!fs::fileExists(lines[100]));
         QVERIFY(fs::fileExists(lines[101]));
-        QCOMPARE(window.document()[0].text, std::string("Gelöschte Datei-Duplikate"));
+        QCOMPARE(window.document()[0].text, std::string("Gelöschte Datei-Duplikate (abgebrochen: 100 von 1999)"));
         std::size_t logged = 0;
         for (const results::Paragraph &paragraph : window.document())
             logged += paragraph.text.starts_with(tree.path("d/")) ? 1 : 0;

@@ -38,11 +38,12 @@ private slots:
         // replacement by links beside the deletion, the other additions before the closing
         // separator
         QStringList entries = menuTexts(window.PopupMenu1);
-        QCOMPARE(entries.takeAt(10), QString::fromUtf8("Durch &Verknüpfung ersetzen…|"));
-        QCOMPARE(entries.mid(10, 4),
-            QStringList(
-                {"-", "&Weitere Markierungen|", QString::fromUtf8("Ordner ö&ffnen|"), "Aus Liste &entfernen|"}));
-        entries.remove(10, 4);
+        QCOMPARE(entries.takeAt(10), QString::fromUtf8("Durch &Verknüpfung Ersetzen…|"));
+        QCOMPARE(entries.mid(10, 7),
+            QStringList({"-", "&Weitere Markierungen|", "Deta&ils|", QString::fromUtf8("Ordner Ö&ffnen|"),
+                "Aus Liste &Entfernen|", QString::fromUtf8("Letztes Löschen &Rückgängig Machen|"),
+                "Leere Ordner in den &Papierkorb|"}));
+        entries.remove(10, 7);
         QCOMPARE(entries,
             QStringList({"&Liste Formatieren|Ctrl+L", "-", "Liste &Speichern|Ctrl+S", "Liste &Drucken|Ctrl+D", "-",
                 "&Duplikate Markieren\t" + QKeySequence(Qt::CTRL | Qt::Key_D).toString(QKeySequence::NativeText) + "|",
@@ -55,7 +56,8 @@ private slots:
             return amp < 0 ? QChar() : action->text().at(amp + 1).toLower();
         };
         const QList<QAction *> added = {window.DurchVerknuepfungErsetzen1, window.WeitereMarkierungen1->menuAction(),
-            window.OrdnerOeffnen1, window.AusListeEntfernen1};
+            window.Details1, window.OrdnerOeffnen1, window.AusListeEntfernen1, window.LetztesLoeschenRueckgaengig1,
+            window.LeereOrdnerInDenPapierkorb1};
         for (const QMenu *menu : std::vector<const QMenu *> {window.PopupMenu1, window.WeitereMarkierungen1}) {
             for (const QAction *action : menu->actions()) {
                 if (action->isSeparator() || (menu == window.PopupMenu1 && !added.contains(action)))
@@ -66,9 +68,9 @@ private slots:
             }
         }
         QCOMPARE(menuTexts(window.WeitereMarkierungen1),
-            QStringList({QString::fromUtf8("Kopien in &Ordner … behalten, die anderen markieren|"),
-                "Alle in &diesem Ordner markieren|", "-", "&Neueste behalten|", QString::fromUtf8("Ä&lteste behalten|"),
-                "-", "Markierung &umkehren|", "&Keine markieren|"}));
+            QStringList({QString::fromUtf8("Kopien in &Ordner … Behalten, die anderen Markieren|"),
+                "Alle in &diesem Ordner Markieren|", "-", "&Neueste Behalten|", QString::fromUtf8("Ä&lteste Behalten|"),
+                "-", "Markierung &Umkehren|", "&Keine Markieren|"}));
         QCOMPARE(menuTexts(window.PopupMenu2),
             QStringList({"Einfache &Liste|Ctrl+L", "-", "Liste &Speichern|Ctrl+S", "Liste &Drucken|Ctrl+D", "-",
                 QString::fromUtf8("Liste &Schließen|Alt+F4")}));

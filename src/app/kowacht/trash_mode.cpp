@@ -52,7 +52,7 @@ bool carryOutTrash(
         const results::TrashRequest &request = plan.requests[i];
         const std::string shown = escapedForMessage(request.path);
         const results::TrashOutcome outcome = dryRun
-            ? results::TrashOutcome {request.path, results::checkBeforeTrash(request, records).error, {}, {}, false}
+            ? results::TrashOutcome {request.path, results::checkBeforeTrash(request, records).error, {}, {}, false, {}}
             : run.next(i);
         if (outcome.error) {
             everything = false;

@@ -2,11 +2,14 @@
 
 #include "fs/posix/stat_conversion.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace kw::fs
 {
@@ -38,6 +41,28 @@ std::optional<std::string> resolvedPath(const std::string &path)
 bool readable(const std::string &path)
 {
     return ::access(path.c_str(), R_OK) == 0;
+}
+
+std::optional<bool> folderIsEmpty(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    DIR *folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    bool empty = true;
+    while (const dirent *entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return empty;
 }
 
 bool standardErrorIsTerminal()

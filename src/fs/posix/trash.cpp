@@ -81,6 +81,8 @@ std::atomic<bool> putBackFault {false};
 // A file moved to the trash, and where it came from: enough to put it back.
 struct FreedesktopTrash::Move {
     std::shared_ptr<const TrashFolder> trash;
+    FileIdentity identity; // of the file moved
+    std::string fromPath; // the path it was found by
     std::string name; // in files/
     std::string infoName; // in info/
     OwnedHandle from; // the folder it came from
@@ -365,7 +367,7 @@ std::error_code FreedesktopTrash::moveToTrash(const Entry &entry)
             ::unlinkat(preparedIn->info.get().native(), prepared->infoName.c_str(), 0);
             prepared.reset();
         }
-        auto move = std::make_unique<Move>(Move {destination.trash, {}, {}, {}, {}, {}});
+        auto move = std::make_unique<Move>(Move {destination.trash, entry.identity(), entry.path, {}, {}, {}, {}, {}});
         const std::error_code error = moveInto(*move, entry, destination.recordedPath, std::move(prepared));
         prepared.reset();
         m_strandedBecause = move->strandedBecause;
@@ -443,6 +445,47 @@ std::error_code FreedesktopTrash::putBack()
     if (!error)
         m_last.reset();
     return error;
+}
+
+std::optional<TrashedFile> FreedesktopTrash::lastMoved() const
+{
+    if (!m_last)
+        return std::nullopt;
+    return TrashedFile {m_last->fromPath, m_last->trash->path, m_last->name, m_last->identity};
+}
+
+std::error_code FreedesktopTrash::restore(const TrashedFile &file)
+{
+    const OwnedHandle files(
+        ::open(joinPath(file.trashFolder, "files").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedHandle info(
+        ::open(joinPath(file.trashFolder, "info").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!files.valid() || !info.valid())
+        return lastError();
+    struct stat there = {};
+    if (::fstatat(files.get().native(), file.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    if (FileIdentity {there.st_dev, there.st_ino} != file.identity)
+        return Failure::NotTheSearchedFile; // the trash holds another file under that name now
+    const std::size_t slash = file.from.rfind('/');
+    if (slash == std::string::npos)
+        return std::make_error_code(std::errc::invalid_argument);
+    const Opened folder = openFolder(slash == 0 ? std::string("/") : file.from.substr(0, slash));
+    if (folder.error)
+        return folder.error;
+    const std::string name = file.from.substr(slash + 1);
+    const int to = folder.fd.get().native();
+    if (::renameat2(files.get().native(), file.name.c_str(), to, name.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL)
+            return lastError();
+        struct stat taken = {};
+        if (::fstatat(to, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            return std::make_error_code(std::errc::file_exists);
+        if (::renameat(files.get().native(), file.name.c_str(), to, name.c_str()) != 0)
+            return lastError();
+    }
+    ::unlinkat(info.get().native(), (file.name + std::string(kInfoSuffix)).c_str(), 0);
+    return posix::syncToDisk(to);
 }
 
 std::string FreedesktopTrash::lastPlace() const
