@@ -56,12 +56,16 @@ TEST(Settings, FirstStartOnAnEmptyStoreAndClosingRightAway)
     EXPECT_TRUE(read.filters.empty());
     EXPECT_FALSE(read.subfolders);
 
-    writeSettings(store, {"/home/u", {}, false, 340, 210, builtInFilters(), "*.*", false});
+    EXPECT_FALSE(read.resultDetails);
+
+    writeSettings(store, {"/home/u", {}, false, 340, 210, builtInFilters(), "*.*", false, true});
     EXPECT_EQ(namesIn(store),
-        (Names {"Ansicht", "Filter0001", "Filter0002", "Filter0003", "Filter0004", "Filter0005", "Filter0006", "Pfad",
-            "UnterOrdner", "XPos", "YPos"}));
+        (Names {"Ansicht", "Details", "Filter0001", "Filter0002", "Filter0003", "Filter0004", "Filter0005",
+            "Filter0006", "Pfad", "UnterOrdner", "XPos", "YPos"}));
     EXPECT_EQ(store.values["Ansicht"], "Ordner");
     EXPECT_EQ(store.values["UnterOrdner"], "False");
+    EXPECT_EQ(store.values["Details"], "True");
+    EXPECT_TRUE(readSettings(store).resultDetails);
     EXPECT_EQ(store.values["XPos"], "340");
     EXPECT_EQ(store.values["Filter0006"], "*.zip");
     EXPECT_FALSE(readSettings(store).firstStart());
