@@ -1,9 +1,14 @@
 #include "results/deletion.h"
+#include "results/last_deletion.h"
 
 #include "fs/failure.h"
 #include "results/save_naming.h"
 
+#include "support/temp_tree.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <set>
 
@@ -88,6 +93,23 @@ TEST(Deletion, FailureMessageNamesEachFileWithItsReason)
         "nicht mehr gleich)\r/b/y (keine Berechtigung)\r/b/w (die verbleibende Kopie: keine Berechtigung)\r/c/z "
         "(sie konnte nicht aus dem Papierkorb zurückgelegt werden (Ein-/Ausgabefehler beim Lesen); sie liegt "
         "jetzt im Papierkorb als '/h/Trash/files/z')");
+}
+
+TEST(Deletion, FoldersLeftEmptyAreNeitherSearchedOnesNorOnesWithHiddenFiles)
+{
+    test::TempTree t;
+    t.dir("a");
+    t.dir("b");
+    t.file("c/.versteckt", "");
+    const std::vector<std::string> tops = {t.path("b") + "/"};
+    EXPECT_EQ(foldersLeftEmpty({t.path("a/x"), t.path("a/y"), t.path("b/x"), t.path("c/x")}, tops),
+        std::vector<std::string> {t.path("a")});
+    fs::FreedesktopTrash trash(t.path("Trash"));
+    EXPECT_EQ(trashEmptyFolder(t.path("b"), tops, trash), fs::Failure::SearchedFolder);
+    EXPECT_EQ(trashEmptyFolder(t.path("c"), tops, trash), std::errc::directory_not_empty);
+    EXPECT_FALSE(trashEmptyFolder(t.path("a"), tops, trash));
+    EXPECT_TRUE(std::filesystem::is_directory(t.path("Trash/files/a")));
+    EXPECT_TRUE(std::filesystem::is_directory(t.path("b")));
 }
 
 TEST(Deletion, LogHasHeadingDateRemovedLinesAndFooter)

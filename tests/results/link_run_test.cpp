@@ -57,6 +57,26 @@ TEST(LinkRequests, EachMarkedFileGoesToTheFirstUnmarkedOneAndAWhollyMarkedBlockI
     EXPECT_EQ(plan.leftAlone, std::vector<std::string> {"/d"});
 }
 
+TEST(LinkLog, FilesThatWereOneAlreadyOrHadNothingToShareStandApartAndACutRunSaysSo)
+{
+    LinkOutcome linked {"/x", "/k", {}, false, false, false, false, 3, {}};
+    LinkOutcome one = linked;
+    one.path = "/y";
+    one.alreadyOne = true;
+    LinkOutcome none = linked;
+    none.path = "/z";
+    none.nothingToShare = true;
+    const FormattedDocument log = linkLog({one, linked, none}, LinkKind::SharedBlocks, "d", "t", RunCut {3, 5});
+    std::vector<std::string> texts;
+    for (const Paragraph &paragraph : log)
+        texts.push_back(paragraph.text);
+    EXPECT_EQ(texts[0], "Ersetzte Datei-Duplikate (abgebrochen: 3 von 5)");
+    const std::vector<std::string> body(texts.begin() + 3, texts.begin() + 10);
+    EXPECT_EQ(body,
+        (std::vector<std::string> {"/x (Blöcke geteilt)", "", "Schon dieselbe Datei wie die behaltene", "/y", "",
+            "Nichts zu teilen (ohne eigene Blöcke)", "/z"}));
+}
+
 TEST(LinkOne, AFileChangedSinceTheSearchAndTheKeptFilesOwnFailureAreLeftWithTheirReason)
 {
     test::TempTree t;

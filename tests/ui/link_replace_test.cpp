@@ -1,17 +1,21 @@
 // Marked duplicates replaced by links from the result window, on real volumes.
 #include "fs/links.h"
+#include "shell/help_topics.h"
 #include "support/file_facts.h"
 #include "support/loop_volume.h"
 #include "support/temp_tree.h"
 #include "ui/elided_label.h"
+#include "ui/help_window.h"
 #include "ui/link_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/result_window.h"
 #include "ui_test_support.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -180,6 +184,22 @@ private slots:
         QVERIFY(log.messages[0].second.endsWith(ui::displayPath(lines[2]) + QStringLiteral(" (hat andere Rechte)")));
         QVERIFY2(log.messages[1].second.startsWith(QStringLiteral("Der Lauf brach ab: nicht genug Arbeitsspeicher")),
             qPrintable(log.messages[1].second));
+    }
+
+    // The dialog has its help, by button and by F1, and keys for its choices.
+    void theLinkDialogHasItsHelpAndItsKeys()
+    {
+        ui::LinkDialog dialog(nullptr, {2, 100, false, 0, {}});
+        QVERIFY(dialog.sharedBlocks->text().startsWith(QLatin1Char('&')));
+        QVERIFY(dialog.hardLink->text().startsWith(QLatin1Char('&')));
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons != nullptr && buttons->button(QDialogButtonBox::Help) != nullptr);
+        ui::openHelp(shell::HelpContext::ResultWindow); // another page first: F1 must change it
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        QTRY_VERIFY(
+            ui::helpWindow() != nullptr && ui::helpWindow()->currentPage() == QStringLiteral("verknuepfen.html"));
     }
 
     void sharedBlocksOnAVolumeThatCanShareThem()

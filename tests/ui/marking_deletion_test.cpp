@@ -15,11 +15,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 using namespace kw;
@@ -312,6 +315,68 @@ private slots:
         QCOMPARE(log.requests[1].kind, ui::MessageKind::Error);
         QVERIFY2(log.requests[1].text.startsWith(QStringLiteral("Der Lauf brach ab: nicht genug Arbeitsspeicher")),
             qPrintable(log.requests[1].text));
+    }
+
+    // The last run's files come back from the trash, into the list, unless their path was
+    // taken meanwhile: then the trashed file stays in the trash, named.
+    void theLastDeletionComesBackButNotOverAFileThatTookItsPlace()
+    {
+        test::TempTree tree;
+        ui::TSuchergebnis window;
+        const std::vector<std::string> lines = makeBlocks(tree);
+        window.setTrash(std::make_unique<fs::FreedesktopTrash>(tree.path("Trash")));
+        window.setLines(lines);
+        QVERIFY(!window.LetztesLoeschenRueckgaengig1->isEnabled());
+        window.DuplikateMarkieren1Click();
+        test::MessageLog log(ui::MessageButton::Yes);
+        window.DateienLschen1Click();
+        QCOMPARE(window.lines(), (std::vector<std::string> {lines[0], "", lines[4]}));
+        tree.file("C", "ein anderer Inhalt"); // C's path, taken meanwhile
+        window.PopupMenu1->aboutToShow();
+        QVERIFY(window.LetztesLoeschenRueckgaengig1->isEnabled());
+        window.LetztesLoeschenRueckgaengig1Click();
+
+        QCOMPARE(window.lines(), (std::vector<std::string> {lines[0], lines[1], "", lines[4], lines[5]}));
+        QCOMPARE(test::readFile(lines[1]), std::string("1"));
+        QCOMPARE(test::readFile(lines[2]), std::string("ein anderer Inhalt"));
+        QCOMPARE(test::readFile(tree.path("Trash/files/C")), std::string("1"));
+        QVERIFY(!std::filesystem::exists(tree.path("Trash/info/B.trashinfo")));
+        QCOMPARE(window.document()[0].text, std::string("Aus dem Papierkorb zurückgelegt"));
+        QCOMPARE(window.document()[3].text, lines[1]);
+        QCOMPARE(log.requests.back().kind, ui::MessageKind::Error);
+        QVERIFY(log.requests.back().text.contains(
+            ui::displayPath(lines[2]) + QStringLiteral(" (an ihrem Platz steht inzwischen eine andere Datei)")));
+        window.PopupMenu1->aboutToShow();
+        QVERIFY(!window.LetztesLoeschenRueckgaengig1->isEnabled()); // once
+    }
+
+    // Folders a run left empty are named in its log and go to the trash on request; one that
+    // holds a hidden file is not empty.
+    void foldersTheRunLeftEmptyAreNamedAndGoToTheTrash()
+    {
+        test::TempTree tree;
+        const std::vector<std::string> lines = {tree.file("bleibt/a", "1"), tree.file("leer/a", "1"), "",
+            tree.file("bleibt/b", "22"), tree.file("versteckt/b", "22")};
+        tree.file("versteckt/.ort", "");
+        ui::TSuchergebnis window;
+        window.setTrash(std::make_unique<fs::FreedesktopTrash>(tree.path("Trash")));
+        window.setLines(lines);
+        window.DuplikateMarkieren1Click();
+        test::MessageLog log(ui::MessageButton::Yes);
+        window.DateienLschen1Click();
+        const results::FormattedDocument &document = window.document();
+        const auto heading = std::find_if(document.begin(), document.end(),
+            [](const results::Paragraph &p) { return p.text == "Leer gebliebene Ordner"; });
+        QVERIFY(heading != document.end());
+        QCOMPARE((heading + 1)->text, tree.path("leer"));
+        QVERIFY((heading + 2)->text != tree.path("versteckt"));
+        window.LeereOrdnerInDenPapierkorb1Click();
+        QVERIFY(!std::filesystem::exists(tree.path("leer")));
+        QVERIFY(std::filesystem::is_directory(tree.path("Trash/files/leer")));
+        QVERIFY(std::filesystem::exists(tree.path("versteckt/.ort")));
+        QCOMPARE(log.requests.back().kind, ui::MessageKind::Information);
+        window.PopupMenu1->aboutToShow();
+        QVERIFY(!window.LeereOrdnerInDenPapierkorb1->isEnabled());
     }
 
     void markingEveryCopyAsksWithNoAsTheDefault()

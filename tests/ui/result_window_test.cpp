@@ -1,11 +1,20 @@
 // The result window's views, menus and closing.
+#include "support/temp_tree.h"
+#include "ui/details_view.h"
+#include "ui/elided_label.h"
 #include "ui/file_dialogs.h"
+#include "ui/folder_view.h"
 #include "ui/result_window.h"
+#include "ui_test_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -168,6 +177,85 @@ private slots:
         QVERIFY(window.ListBox1->item(1)->isSelected());
         QVERIFY(window.ListBox1->item(4)->isSelected());
         QCOMPARE(window.ListBox1->selectedItems().size(), 2);
+    }
+
+    // Without a Menu key, Shift+F10: the menu opens at the current line, which the entries
+    // that act on "the line under the mouse" then take.
+    void shiftF10OpensTheContextMenuAtTheCurrentLine()
+    {
+        test::TempTree tree;
+        ui::TSuchergebnis window;
+        window.setLines(
+            {tree.file("a/x", "1"), tree.file("b/x", "1"), "", tree.file("a/y", "2"), tree.file("c/y", "2")});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.ListBox1->setFocus();
+        window.ListBox1->setCurrentRow(3);
+        QTest::keyClick(window.ListBox1, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(window.PopupMenu1->isVisible());
+        window.PopupMenu1->hide();
+        window.AlleInDiesemOrdner1Click(); // the folder of line 3, "a": its files, one of each block kept
+        QCOMPARE(window.marks(), (results::Marks {true, false, false, true, false}));
+
+        test::Windows w;
+        w.main->show();
+        QApplication::setActiveWindow(w.main.get());
+        w.main->RzDirectoryListBox1->setFocus();
+        QTest::keyClick(w.main->RzDirectoryListBox1, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(w.main->PopupMenu1->isVisible());
+        w.main->PopupMenu1->hide();
+    }
+
+    // Long status and searched lines end in "…" and never widen the window past what the
+    // search gave it; the whole text is their tooltip.
+    void theWindowKeepsItsWidthWhateverItsLinesSay()
+    {
+        auto records = std::make_shared<search::SearchRecords>();
+        std::vector<std::string> lines;
+        for (const char *top : {"/erster", "/zweiter", "/dritter"}) {
+            const std::string folder = std::string(top) + "/" + std::string(300, 'v');
+            records->tops.push_back({folder, {}});
+            lines.push_back(folder + "/datei");
+        }
+        ui::TSuchergebnis window;
+        window.resize(562, 289);
+        window.show();
+        window.setLines(lines, records);
+        window.AllesMarkieren1Click();
+        QApplication::processEvents();
+        QVERIFY(window.SearchedLine->isVisible());
+        QVERIFY(window.SearchedLine->toolTip().startsWith(QStringLiteral("Durchsucht: 3 Ordner")));
+        QVERIFY(window.SearchedLine->text().endsWith(QChar(0x2026)));
+        QVERIFY(window.minimumSizeHint().width() < 562);
+        QCOMPARE(window.width(), 562);
+    }
+
+    // The details view: the same lines and marks, each with its size and modification date;
+    // the marks are the list's own.
+    void detailsShowSizeAndDateBesideTheSameMarks()
+    {
+        test::TempTree tree;
+        const std::string a = tree.file("a", "sechs!");
+        const std::string b = tree.file("b", "sechs!");
+        const timespec when[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, b.c_str(), when, 0), 0);
+        ui::TSuchergebnis window;
+        window.setLines({a, b});
+        window.setMarks({false, true});
+        window.show();
+        QVERIFY(!window.detailsShown());
+        window.Details1->trigger();
+        QVERIFY(window.detailsShown());
+        QCOMPARE(window.ListBox1->item(1)->data(ui::kSizeRole).toString(), QStringLiteral("6 Bytes"));
+        QCOMPARE(window.ListBox1->item(1)->data(ui::kModifiedRole).toString(),
+            QLocale::system().toString(QDateTime::fromSecsSinceEpoch(1'700'000'000), QLocale::ShortFormat));
+        QCOMPARE(window.marks(), (results::Marks {false, true}));
+        QVERIFY(!window.ListBox1->viewport()->grab().isNull()); // drawn with its columns
+        window.DuplikateMarkieren1Click();
+        QCOMPARE(window.marks(), (results::Marks {false, true}));
+        window.Details1->trigger();
+        QVERIFY(!window.detailsShown());
+        QCOMPARE(window.ListBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void closingInTheFormattedViewReopensInTheSimpleView()

@@ -1,13 +1,16 @@
 // The search options of the main window: their dialog, their line under the filter, and a
 // search with them against kowacht's with the same options.
 #include "../shell/memory_store.h"
+#include "shell/help_topics.h"
 #include "support/temp_tree.h"
 #include "ui/elided_label.h"
 #include "ui/folder_view.h"
+#include "ui/help_window.h"
 #include "ui/qt_text.h"
 #include "ui/search_options_dialog.h"
 #include "ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +109,31 @@ private slots:
         ui::SearchOptionsDialog fresh(nullptr, {});
         QVERIFY(fresh.emptyFiles->isChecked());
         QVERIFY(fresh.entered().options->isDefault());
+    }
+
+    // Every control can be reached by its key, the unit boxes are named for what they are,
+    // and F1 opens the dialog's help as its "Hilfe" does.
+    void keysAndHelpReachEveryPartOfTheDialog()
+    {
+        ui::SearchOptionsDialog dialog(nullptr, someOptions());
+        QStringList keys;
+        for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+            const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0, qPrintable(button->text()));
+            keys.append(button->text().at(amp + 1).toLower());
+        }
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->buddy() == dialog.newPattern)
+                keys.append(label->text().at(label->text().indexOf(QLatin1Char('&')) + 1).toLower());
+        QCOMPARE(keys.size(), QSet<QString>(keys.begin(), keys.end()).size()); // none twice
+        QVERIFY(keys.contains(QStringLiteral("n"))); // the name field's
+        QCOMPARE(dialog.minUnit->accessibleName(), QString::fromUtf8("Einheit der Mindestgröße"));
+        QCOMPARE(dialog.excluded->accessibleName(), QStringLiteral("Ausgelassene Namen"));
+        ui::openHelp(shell::HelpContext::ResultWindow); // another page first: F1 must change it
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        QTRY_VERIFY(ui::helpWindow() != nullptr && ui::helpWindow()->currentPage() == QStringLiteral("optionen.html"));
     }
 
     void badInputIsRefusedWithAClearMessage()
