@@ -66,8 +66,8 @@ void DetailsHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
-    // The list's lines begin where its viewport does.
-    const QPoint origin = m_list->viewport()->mapTo(this, QPoint(0, 0));
+    // The list's lines begin where its viewport does (a sibling's: through the screen).
+    const QPoint origin = mapFromGlobal(m_list->viewport()->mapToGlobal(QPoint(0, 0)));
     const DetailsColumns columns
         = detailsColumns(QRect(origin.x(), 0, m_list->viewport()->width(), height()), fontMetrics());
     const int pad = fontMetrics().horizontalAdvance(QLatin1Char(' '));

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(window.ListBox1->item(1)->data(ui::kModifiedRole).toString(),
             QLocale::system().toString(QDateTime::fromSecsSinceEpoch(1'700'000'000), QLocale::ShortFormat));
         QCOMPARE(window.marks(), (results::Marks {false, true}));
-        QVERIFY(!window.ListBox1->viewport()->grab().isNull()); // drawn with its columns
+        QVERIFY(!window.grab().isNull()); // drawn with its columns and their titles
         window.DuplikateMarkieren1Click();
         QCOMPARE(window.marks(), (results::Marks {false, true}));
         window.Details1->trigger();
