@@ -1,5 +1,7 @@
 #include "ui/help_window.h"
 
+#include "ui/context_menu_key.h"
+
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
@@ -47,6 +49,7 @@ THilfe::THilfe(QWidget *parent) : QWidget(parent, Qt::Window)
     m_browser = new QTextBrowser(this);
     m_browser->setOpenExternalLinks(true);
     m_browser->setSearchPaths({helpFolder()});
+    addContextMenuKey(this); // the text's own menu (copy, select all) by Shift+F10 too
     auto *contents = new QPushButton(QStringLiteral("&Inhalt"), this);
     auto *back = new QPushButton(QString::fromUtf8("&Zurück"), this);
     connect(contents, &QPushButton::clicked, this,
