@@ -1,7 +1,6 @@
 #include "ui/help_window.h"
 
 #include "ui/context_menu_key.h"
-
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
