@@ -54,14 +54,23 @@ struct Status {
 // pieces, without links.
 [[nodiscard]] Status statusOfPath(Handle base, std::string_view relative);
 
+// What a read gave: the bytes read, or why none could be.
+struct ReadResult {
+    std::size_t bytes = 0;
+    std::error_code error;
+    bool wouldWait = false; // readCachedAt: the first byte would have to come from the disk
+    bool cacheUnknown = false; // readCachedAt: this system cannot read from the cache alone
+};
+
 // Reads up to `length` bytes at `offset`, going on after short reads until the end of the
-// file. Returns the bytes read, or -1 with errno set.
-std::ptrdiff_t readAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset);
+// file.
+ReadResult readAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset);
 
 // One read of what the page cache holds at `offset`, without waiting for the disk: fewer
-// bytes than asked for where the cache holds only part (or the file ends), -1 with errno
-// EAGAIN where the first of them would have to come from the disk.
-std::ptrdiff_t readCachedAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset);
+// bytes than asked for where the cache holds only part (or the file ends), none with
+// `wouldWait` where the first of them would have to come from the disk, none with
+// `cacheUnknown` where the system cannot tell.
+ReadResult readCachedAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset);
 
 // Tells the kernel that a large file will be read from start to end.
 void adviseSequential(Handle fd);

@@ -9,10 +9,13 @@
 namespace kw::fs
 {
 
-// Which file or folder, whatever path led there.
+// Which file or folder, whatever path led there: the volume and the file's number on it. A
+// file id on Windows has 128 bits (ReFS uses them all): `inodeHigh` holds the upper half, 0
+// wherever numbers are 64 bits wide.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t inodeHigh = 0;
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
@@ -20,7 +23,7 @@ struct FileIdentityHash {
     std::size_t operator()(const FileIdentity &id) const noexcept
     {
         return std::hash<std::uint64_t> {}(
-            static_cast<std::uint64_t>(id.inode) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(id.device));
+            (id.inode ^ id.inodeHigh * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL ^ id.device);
     }
 };
 

@@ -115,6 +115,9 @@ public:
     ~ScopedPutBackFault();
 };
 
+// The trash of this desktop: the freedesktop.org trash here, the recycle bin on Windows.
+std::unique_ptr<Trash> desktopTrash();
+
 // Percent-encodes a path for a .trashinfo file (RFC 2396): letters, digits, "/" and the
 // unreserved marks stay, every other byte becomes %XX.
 std::string trashInfoPath(const std::string &path);

@@ -166,8 +166,10 @@ std::size_t volumeIndexOf(std::string_view folder, const std::vector<Volume> &vo
     std::size_t bestLength = 0;
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const std::string &point = volumes[i].mountPoint;
-        const bool inside = point == "/" || folder == point
-            || (folder.starts_with(point) && folder.size() > point.size() && folder[point.size()] == '/');
+        // A mount point in folder form ends in "/" only where it is a root ("/", "C:/").
+        const bool inside = folder == point
+            || (folder.starts_with(point) && folder.size() > point.size()
+                && (point.ends_with('/') || folder[point.size()] == '/'));
         if (inside && point.size() >= bestLength) {
             best = i;
             bestLength = point.size();

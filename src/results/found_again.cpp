@@ -4,7 +4,6 @@
 #include "fs/path_text.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace kw::results
 {
@@ -50,10 +49,10 @@ std::error_code readFirstBlock(const fs::Entry &file, std::string &block)
 std::error_code readFirstBlock(fs::Handle opened, std::string &block)
 {
     block.resize(kFirstBlock);
-    const std::ptrdiff_t n = fs::readAt(opened, block.data(), block.size(), 0);
-    if (n < 0)
-        return {errno, std::generic_category()};
-    block.resize(static_cast<std::size_t>(n));
+    const fs::ReadResult n = fs::readAt(opened, block.data(), block.size(), 0);
+    if (n.error)
+        return n.error;
+    block.resize(n.bytes);
     return {};
 }
 

@@ -131,7 +131,7 @@ void shareBlocks(LinkOutcome &outcome, fs::Handle kept, OpenFile duplicate, bool
 LinkPlan linkRequests(const Lines &lines, const Marks &marks, std::string_view currentFolder)
 {
     const auto absolute
-        = [&](const std::string &line) { return line.starts_with('/') ? line : fs::joinPath(currentFolder, line); };
+        = [&](const std::string &line) { return fs::isAbsolutePath(line) ? line : fs::joinPath(currentFolder, line); };
     const auto marked = [&](std::size_t i) { return i < marks.size() && marks[i]; };
     LinkPlan plan;
     search::forEachBlock(lines, [&](std::size_t begin, std::size_t end) {

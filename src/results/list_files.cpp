@@ -3,8 +3,6 @@
 #include "fs/file_access.h"
 #include "fs/replace_file.h"
 
-#include <cerrno>
-
 namespace kw::results
 {
 
@@ -41,14 +39,14 @@ namespace
 bool holdsCr(fs::Handle fd, std::string &buffer)
 {
     for (std::uint64_t offset = 0;;) {
-        const std::ptrdiff_t n = fs::readAt(fd, buffer.data(), buffer.size(), offset);
-        if (n <= 0)
+        const fs::ReadResult n = fs::readAt(fd, buffer.data(), buffer.size(), offset);
+        if (n.error || n.bytes == 0)
             return false;
-        const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+        const std::string_view piece(buffer.data(), n.bytes);
         const std::size_t stop = piece.find_first_of("\r\x1a");
         if (stop != std::string_view::npos)
             return piece[stop] == '\r';
-        offset += static_cast<std::uint64_t>(n);
+        offset += n.bytes;
     }
 }
 
@@ -79,15 +77,15 @@ ReopenedList reopenList(const std::string &path, const std::function<bool(const 
     std::string buffer(1 << 20, '\0');
     ListLineReader reader(!holdsCr(fd.get(), buffer));
     for (std::uint64_t offset = 0; !reader.ended();) {
-        const std::ptrdiff_t n = fs::readAt(fd.get(), buffer.data(), buffer.size(), offset);
-        if (n < 0) {
-            result.error = {errno, std::generic_category()};
+        const fs::ReadResult n = fs::readAt(fd.get(), buffer.data(), buffer.size(), offset);
+        if (n.error) {
+            result.error = n.error;
             return result;
         }
-        if (n == 0)
+        if (n.bytes == 0)
             break;
-        reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), keep);
-        offset += static_cast<std::uint64_t>(n);
+        reader.feed(std::string_view(buffer.data(), n.bytes), keep);
+        offset += n.bytes;
     }
     reader.finish(keep);
     return result;

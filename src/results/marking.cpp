@@ -1,5 +1,6 @@
 #include "results/marking.h"
 
+#include "fs/path_text.h"
 #include "search/result_list.h"
 #include "search/texts.h"
 
@@ -73,8 +74,8 @@ using search::forEachBlock;
 
 bool below(std::string_view line, std::string_view folder)
 {
-    if (folder == "/")
-        return line.starts_with('/');
+    if (folder.ends_with('/')) // a root: "/", "C:/"
+        return line.size() > folder.size() && line.starts_with(folder);
     return line.size() > folder.size() + 1 && line.starts_with(folder) && line[folder.size()] == '/';
 }
 
@@ -267,7 +268,8 @@ std::string folderOfLine(std::string_view line)
     const std::size_t slash = line.rfind('/');
     if (slash == std::string_view::npos)
         return ".";
-    return slash == 0 ? std::string("/") : std::string(line.substr(0, slash));
+    const std::size_t root = fs::rootLength(line);
+    return slash < root ? std::string(line.substr(0, root)) : std::string(line.substr(0, slash));
 }
 
 } // namespace kw::results

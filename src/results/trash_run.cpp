@@ -6,7 +6,6 @@
 #include "search/result_list.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace kw::results
 {
@@ -81,7 +80,7 @@ std::vector<TrashRequest> trashRequests(
     const Lines &lines, const Marks &marks, std::string_view currentFolder, bool wholeBlocksConfirmed)
 {
     const auto absolute
-        = [&](const std::string &line) { return line.starts_with('/') ? line : fs::joinPath(currentFolder, line); };
+        = [&](const std::string &line) { return fs::isAbsolutePath(line) ? line : fs::joinPath(currentFolder, line); };
     std::vector<TrashRequest> requests;
     search::forEachBlock(lines, [&](std::size_t begin, std::size_t end) {
         std::vector<std::string> kept;

@@ -290,14 +290,14 @@ bool ContentComparer::readBlock(
         return false;
     const std::size_t wanted = length + (last ? 1 : 0);
     const fs::Handle fd = m_members[index].fd.get();
-    const std::ptrdiff_t got = offset == 0 && m_diskWaits != nullptr && m_cachedReads
+    const fs::ReadResult got = offset == 0 && m_diskWaits != nullptr && m_cachedReads
         ? readFirstBlock(fd, buffer.data.get(), wanted, length)
         : fs::readAt(fd, buffer.data.get(), wanted, offset);
-    if (got < 0) {
-        fail(index, std::error_code(errno, std::generic_category()));
+    if (got.error) {
+        fail(index, got.error);
         return false;
     }
-    if (got != static_cast<std::ptrdiff_t>(length)) {
+    if (got.bytes != length) {
         fail(index, fs::Failure::ChangedDuringSearch);
         return false;
     }
@@ -306,23 +306,23 @@ bool ContentComparer::readBlock(
 
 // The first block tells whether the files come from memory or from the disk: it is asked of
 // the page cache first, and what has to wait for the disk is counted.
-std::ptrdiff_t ContentComparer::readFirstBlock(fs::Handle fd, char *data, std::size_t wanted, std::size_t length)
+fs::ReadResult ContentComparer::readFirstBlock(fs::Handle fd, char *data, std::size_t wanted, std::size_t length)
 {
-    const std::ptrdiff_t cached = fs::readCachedAt(fd, data, wanted, 0);
-    if (cached < 0) {
-        if (errno == EAGAIN)
+    const fs::ReadResult cached = fs::readCachedAt(fd, data, wanted, 0);
+    if (cached.error) {
+        if (cached.wouldWait)
             m_diskWaits->note(true);
         else
             m_cachedReads = false; // a file system that cannot say, or an error the next read reports
         return fs::readAt(fd, data, wanted, 0);
     }
     m_diskWaits->note(false);
-    if (static_cast<std::size_t>(cached) >= length)
+    if (cached.bytes >= length)
         return cached;
     // Part of it in memory only (or shorter than listed: the next read finds the end).
-    const std::ptrdiff_t rest
-        = fs::readAt(fd, data + cached, wanted - static_cast<std::size_t>(cached), static_cast<std::uint64_t>(cached));
-    return rest < 0 ? rest : cached + rest;
+    fs::ReadResult rest = fs::readAt(fd, data + cached.bytes, wanted - cached.bytes, cached.bytes);
+    rest.bytes += cached.bytes;
+    return rest;
 }
 
 bool ContentComparer::ensureOpen(std::uint32_t index)

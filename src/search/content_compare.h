@@ -137,7 +137,7 @@ private:
     void closeMember(std::uint32_t index);
     void fail(std::uint32_t index, std::error_code reason);
     bool readBlock(std::uint32_t index, std::uint64_t offset, std::size_t length, bool last, Buffer &buffer);
-    std::ptrdiff_t readFirstBlock(fs::Handle fd, char *data, std::size_t wanted, std::size_t length);
+    fs::ReadResult readFirstBlock(fs::Handle fd, char *data, std::size_t wanted, std::size_t length);
     bool sameBlock(Subset &subset, const Buffer &block, std::size_t length, bool last, std::uint64_t offset);
     Buffer acquire(std::size_t size);
 

@@ -1,6 +1,7 @@
 #include "search/texts.h"
 
 #include "fs/failure.h"
+#include "fs/path_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -171,8 +172,11 @@ std::string reasonText(std::error_code reason)
 {
     if (reason.category() == fs::failureCategory())
         return failureReason(static_cast<fs::Failure>(reason.value()));
-    if (reason.category() == std::generic_category() || reason.category() == std::system_category()) {
-        std::string text = systemReason(static_cast<std::errc>(reason.value()));
+    // The system's own codes by what they mean (the Windows layer gives its codes that have a
+    // meaning here as generic ones, and others in the system's own category).
+    const std::error_condition meaning = reason.default_error_condition();
+    if (meaning.category() == std::generic_category()) {
+        std::string text = systemReason(static_cast<std::errc>(meaning.value()));
         if (!text.empty())
             return text;
     }
@@ -281,7 +285,7 @@ std::string searchedFoldersText(const std::vector<std::string> &tops)
     std::vector<std::string> named;
     for (const std::string &top : tops) {
         // "/a/" and "/a" are one folder.
-        const std::string folder = top.size() > 1 && top.back() == '/' ? top.substr(0, top.size() - 1) : top;
+        const std::string folder = fs::nativeSeparators(fs::folderForm(top));
         if (std::find(named.begin(), named.end(), folder) == named.end())
             named.push_back(folder);
     }

@@ -81,7 +81,8 @@ void TSuchergebnis::DateienLschen1Click()
     const std::string here = fs::currentFolder();
     const std::vector<std::string> removed
         = results::reconcileAfterDeletion(m_lines, current, [&](const std::string &line) {
-              return stayed.count(line.starts_with('/') ? line : fs::joinPath(here, line)) != 0 || fs::fileExists(line);
+              return stayed.count(fs::isAbsolutePath(line) ? line : fs::joinPath(here, line)) != 0
+                  || fs::fileExists(line);
           });
     if (!removed.empty())
         listKind = search::ListKind::FileList;
@@ -89,7 +90,7 @@ void TSuchergebnis::DateienLschen1Click()
     // can come back while this list stands.
     std::vector<std::string> absolute;
     for (const std::string &line : removed)
-        absolute.push_back(line.starts_with('/') ? line : fs::joinPath(here, line));
+        absolute.push_back(fs::isAbsolutePath(line) ? line : fs::joinPath(here, line));
     deletion.emptiedFolders = results::foldersLeftEmpty(absolute, searchedTops());
     setDocument(results::deletionLog(removed, date, time, cut, deletion.emptiedFolders));
     if (!deletion.moved.empty() || !deletion.emptiedFolders.empty())

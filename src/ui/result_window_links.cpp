@@ -72,7 +72,7 @@ void TSuchergebnis::DurchVerknuepfungErsetzen1Click()
         m_replaced.insert(outcome.path);
     for (std::size_t i = 0; i < m_lines.size() && i < current.size(); ++i) {
         const std::string &line = m_lines[i];
-        if (current[i] && !line.empty() && m_replaced.count(line.starts_with('/') ? line : fs::joinPath(here, line)))
+        if (current[i] && !line.empty() && m_replaced.count(fs::isAbsolutePath(line) ? line : fs::joinPath(here, line)))
             current[i] = false;
     }
     const QDateTime now = QDateTime::currentDateTime();

@@ -99,7 +99,7 @@ void TSuchergebnis::ListBox1DblClick()
     const std::string &line = m_lines[static_cast<std::size_t>(row)];
     if (line.empty() || !fs::fileExists(line)) // a relative line is taken from the current folder
         return;
-    const std::string file = line.starts_with('/') ? line : fs::joinPath(fs::currentFolder(), line);
+    const std::string file = fs::isAbsolutePath(line) ? line : fs::joinPath(fs::currentFolder(), line);
     if (!openWithDesktop(file))
         showMessage(this, MessageKind::Error,
             QString::fromUtf8("Die Datei '%1' konnte nicht geöffnet werden: kein Programm nahm sie an.")

@@ -172,7 +172,7 @@ void TSuchergebnis::OrdnerOeffnen1Click()
         return;
     const std::string &path = m_lines[*line];
     const std::string folder
-        = results::folderOfLine(path.starts_with('/') ? path : fs::joinPath(fs::currentFolder(), path));
+        = results::folderOfLine(fs::isAbsolutePath(path) ? path : fs::joinPath(fs::currentFolder(), path));
     if (!openWithDesktop(folder))
         showMessage(this, MessageKind::Error,
             QString::fromUtf8("Der Ordner '%1' konnte nicht geöffnet werden: keine Dateiverwaltung nahm ihn an.")
@@ -205,7 +205,7 @@ void TSuchergebnis::showMarkedSpace()
     // for a hard link only.
     const results::MarkedSpace space = results::markedSpace(m_lines, current, [&](const std::string &path) {
         std::optional<results::FileFacts> facts = factsOf(path, records);
-        if (facts && m_replaced.count(path.starts_with('/') ? path : fs::joinPath(here, path)) != 0)
+        if (facts && m_replaced.count(fs::isAbsolutePath(path) ? path : fs::joinPath(here, path)) != 0)
             facts->replacedByLink = true;
         return facts;
     });

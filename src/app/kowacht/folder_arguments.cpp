@@ -16,22 +16,33 @@ bool isLink(const std::string &path)
     return fs::kindOf(path, false).kind == fs::EntryKind::SymbolicLink;
 }
 
-std::string joined(const std::vector<std::string> &names)
+// A path from its root ("/", or a drive "C:/" on Windows) and its names.
+struct Names {
+    std::string root;
+    std::vector<std::string> names;
+};
+
+std::string joined(const Names &path)
 {
-    std::string path;
-    for (const std::string &name : names)
-        path.append("/").append(name);
-    return path.empty() ? std::string("/") : path;
+    std::string text = path.root;
+    for (const std::string &name : path.names) {
+        if (!text.ends_with('/'))
+            text.push_back('/');
+        text.append(name);
+    }
+    return text;
 }
 
-std::vector<std::string> namesOf(const std::string &path)
+Names namesOf(const std::string &path)
 {
-    std::vector<std::string> names;
-    std::size_t start = 0;
+    Names names;
+    const std::size_t root = fs::rootLength(path);
+    names.root = root > 0 ? path.substr(0, root) : std::string("/");
+    std::size_t start = root;
     while (start < path.size()) {
         const std::size_t slash = std::min(path.find('/', start), path.size());
         if (slash > start)
-            names.push_back(path.substr(start, slash - start));
+            names.names.push_back(path.substr(start, slash - start));
         start = slash + 1;
     }
     return names;
@@ -41,14 +52,16 @@ std::vector<std::string> namesOf(const std::string &path)
 
 std::string resolvedFolderArgument(const std::string &argument, const std::string &currentFolder)
 {
-    const std::string text = argument.starts_with('/') ? argument : currentFolder + "/" + argument;
-    std::vector<std::string> names;
+    const std::string given = fs::portableSeparators(argument);
+    const std::string text = fs::isAbsolutePath(given) ? given : fs::joinPath(currentFolder, given);
+    const Names all = namesOf(text);
+    Names names {all.root, {}};
     bool throughLink = false; // a link lies on the way to what `names` names
-    for (const std::string &name : namesOf(text)) {
+    for (const std::string &name : all.names) {
         if (name == ".")
             continue;
         if (name != "..") {
-            names.push_back(name);
+            names.names.push_back(name);
             throughLink = throughLink || isLink(joined(names));
             continue;
         }
@@ -58,8 +71,8 @@ std::string resolvedFolderArgument(const std::string &argument, const std::strin
                 names = namesOf(*real);
             throughLink = false;
         }
-        if (!names.empty())
-            names.pop_back();
+        if (!names.names.empty())
+            names.names.pop_back();
     }
     return joined(names);
 }

@@ -129,8 +129,8 @@ int actOnDuplicates(const KowachtOptions &options, const search::SearchOutcome &
     const std::vector<std::string> &keepIn, ProgressLine &progress)
 {
     if (options.trash) {
-        fs::FreedesktopTrash trash;
-        if (!carryOutTrash(planTrash(outcome.lines, keepIn), outcome.records.get(), trash, options.dryRun, progress))
+        const std::unique_ptr<fs::Trash> trash = fs::desktopTrash();
+        if (!carryOutTrash(planTrash(outcome.lines, keepIn), outcome.records.get(), *trash, options.dryRun, progress))
             return kNotAllMoved;
     }
     if (options.reflink || options.hardlink) {

@@ -93,13 +93,15 @@ std::error_code compareContents(Handle a, Handle b, bool &equal, const std::atom
     for (std::uint64_t offset = 0;; offset += kBlock) {
         if (stop != nullptr && stop->load(std::memory_order_relaxed))
             return Failure::Cancelled;
-        const std::ptrdiff_t n = readAt(a, first.get(), kBlock, offset);
-        const std::ptrdiff_t m = readAt(b, second.get(), kBlock, offset);
-        if (n < 0 || m < 0)
-            return {errno, std::generic_category()};
-        if (n != m || std::memcmp(first.get(), second.get(), static_cast<std::size_t>(n)) != 0)
+        const ReadResult n = readAt(a, first.get(), kBlock, offset);
+        if (n.error)
+            return n.error;
+        const ReadResult m = readAt(b, second.get(), kBlock, offset);
+        if (m.error)
+            return m.error;
+        if (n.bytes != m.bytes || std::memcmp(first.get(), second.get(), n.bytes) != 0)
             return {};
-        if (n == 0) {
+        if (n.bytes == 0) {
             equal = true;
             return {};
         }

@@ -200,27 +200,38 @@ Status statusOfPath(Handle base, std::string_view relative)
     return statusOf(opened.fd.get());
 }
 
-std::ptrdiff_t readAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset)
+ReadResult readAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset)
 {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd.native(), buffer + done, length - done, static_cast<off_t>(offset + done));
+    ReadResult result;
+    while (result.bytes < length) {
+        const ssize_t n = ::pread(
+            fd.native(), buffer + result.bytes, length - result.bytes, static_cast<off_t>(offset + result.bytes));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return -1;
+            result.error = lastError();
+            return result;
         }
         if (n == 0)
             break;
-        done += static_cast<std::size_t>(n);
+        result.bytes += static_cast<std::size_t>(n);
     }
-    return static_cast<std::ptrdiff_t>(done);
+    return result;
 }
 
-std::ptrdiff_t readCachedAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset)
+ReadResult readCachedAt(Handle fd, char *buffer, std::size_t length, std::uint64_t offset)
 {
     iovec piece {buffer, length};
-    return ::preadv2(fd.native(), &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    ReadResult result;
+    const ssize_t n = ::preadv2(fd.native(), &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    if (n >= 0) {
+        result.bytes = static_cast<std::size_t>(n);
+        return result;
+    }
+    result.error = lastError();
+    result.wouldWait = errno == EAGAIN;
+    result.cacheUnknown = !result.wouldWait; // a file system that cannot say, or an error the next read reports
+    return result;
 }
 
 void adviseSequential(Handle fd)

@@ -326,6 +326,11 @@ std::string trashName(const std::string &name, int number)
     return result;
 }
 
+std::unique_ptr<Trash> desktopTrash()
+{
+    return std::make_unique<FreedesktopTrash>();
+}
+
 std::string FreedesktopTrash::defaultHomeTrash()
 {
     const char *dataHome = std::getenv("XDG_DATA_HOME");
