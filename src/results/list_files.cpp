@@ -1,6 +1,7 @@
 #include "results/list_files.h"
 
 #include "fs/file_access.h"
+#include "fs/path_text.h"
 #include "fs/replace_file.h"
 
 namespace kw::results
@@ -14,7 +15,7 @@ std::string plainListText(const std::vector<std::string> &lines)
     std::string text;
     text.reserve(size);
     for (const std::string &line : lines)
-        text.append(line).append("\r\n");
+        text.append(fs::nativeSeparators(line)).append("\r\n");
     return text;
 }
 
@@ -69,7 +70,7 @@ ReopenedList reopenList(const std::string &path, const std::function<bool(const 
             if (!result.lines.empty())
                 result.lines.emplace_back();
         } else if (line.find('\0') == std::string_view::npos) {
-            std::string text(line);
+            std::string text = fs::portableSeparators(line);
             if (exists(text))
                 result.lines.push_back(std::move(text));
         }

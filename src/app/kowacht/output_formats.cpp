@@ -2,6 +2,7 @@
 
 #include "app/kowacht/json_writer.h"
 #include "fs/file_stamp.h"
+#include "fs/path_text.h"
 #include "search/result_list.h"
 #include "search/texts.h"
 
@@ -14,11 +15,17 @@ namespace kw::app
 namespace
 {
 
+// A path as the user's system writes it: "\" between the names on Windows.
+std::string shown(const std::string &path)
+{
+    return fs::nativeSeparators(path);
+}
+
 std::string textList(const search::ResultList &lines)
 {
     std::string text;
     for (const std::string &line : lines)
-        text.append(line).push_back('\n');
+        text.append(shown(line)).push_back('\n');
     return text;
 }
 
@@ -27,7 +34,7 @@ std::string nullList(const search::ResultList &lines)
     std::string text;
     for (const std::vector<std::string> &block : search::blocksOf(lines)) {
         for (const std::string &path : block)
-            text.append(path).push_back('\0');
+            text.append(shown(path)).push_back('\0');
         text.push_back('\0');
     }
     return text;
@@ -41,7 +48,7 @@ std::string csvList(const search::SearchOutcome &outcome)
         const std::string group = search::decimal(b + 1);
         const std::string size = search::decimal(b < outcome.blockSizes.size() ? outcome.blockSizes[b] : 0);
         for (const std::string &path : blocks[b])
-            text.append(group).append(",").append(size).append(",").append(csvField(path)).append("\r\n");
+            text.append(group).append(",").append(size).append(",").append(csvField(shown(path))).append("\r\n");
     }
     return text;
 }
@@ -54,7 +61,7 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
     json.key("search").beginObject();
     json.key("folders").beginArray();
     for (const std::string &folder : search.folders)
-        json.text(folder);
+        json.text(shown(folder));
     json.endArray().key("filter").text(options.filter).key("recursive").boolean(options.recursive);
     json.key("min_size").number(options.minSize).key("max_size");
     if (options.maxSize == std::numeric_limits<std::uint64_t>::max())
@@ -73,7 +80,7 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
     json.key("duplicate_bytes").number(outcome.reclaimableBytes);
     json.key("unreadable").beginArray();
     for (const Skipped &skipped : search.skipped) {
-        json.beginObject().key("path").text(skipped.path);
+        json.beginObject().key("path").text(shown(skipped.path));
         json.key("reason").text(search::reasonText(skipped.reason)).endObject();
     }
     json.endArray().endObject();
@@ -83,7 +90,7 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
         const std::uint64_t size = b < outcome.blockSizes.size() ? outcome.blockSizes[b] : 0;
         json.beginObject().key("size").number(size).key("paths").beginArray();
         for (const std::string &path : blocks[b])
-            json.text(path);
+            json.text(shown(path));
         json.endArray().key("files").beginArray();
         std::unordered_set<fs::FileIdentity, fs::FileIdentityHash> distinct;
         for (const std::string &path : blocks[b]) {
@@ -92,7 +99,7 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
                 continue;
             const fs::FileStamp &stamp = found->stamp;
             distinct.insert(stamp.identity);
-            json.beginObject().key("path").text(path);
+            json.beginObject().key("path").text(shown(path));
             json.key("device").number(static_cast<std::uint64_t>(stamp.identity.device));
             json.key("inode").number(static_cast<std::uint64_t>(stamp.identity.inode));
             json.key("mtime").number(static_cast<double>(stamp.modified) / 1e9);
@@ -121,14 +128,14 @@ void StreamedList::block(const std::vector<std::string> &paths, std::uint64_t si
     for (const std::string &path : paths) {
         switch (m_format) {
         case OutputFormat::Null:
-            text.append(path).push_back('\0');
+            text.append(shown(path)).push_back('\0');
             break;
         case OutputFormat::Csv:
             text.append(search::decimal(m_blocks)).append(",").append(search::decimal(size)).append(",");
-            text.append(csvField(path)).append("\r\n");
+            text.append(csvField(shown(path))).append("\r\n");
             break;
         default:
-            text.append(path).push_back('\n');
+            text.append(shown(path)).push_back('\n');
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "app/kowacht/progress_line.h"
 
 #include "fs/path_facts.h"
+#include "fs/path_text.h"
 #include "fs/writing.h"
 #include "search/thread_start.h"
 
@@ -51,7 +52,7 @@ std::string escapedForMessage(std::string_view path)
     static constexpr char hex[] = "0123456789abcdef";
     std::string text;
     text.reserve(path.size());
-    for (const char c : path) {
+    for (const char c : fs::nativeSeparators(path)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\n')
             text.append("\\n");
