@@ -23,7 +23,19 @@ public:
     constexpr explicit Handle(NativeHandle native) : m_native(native) { }
 
     constexpr NativeHandle native() const { return m_native; }
-    constexpr bool valid() const { return m_native >= 0; }
+    // A descriptor is valid from 0 on; a HANDLE is invalid as -1 (INVALID_HANDLE_VALUE) and as
+    // 0, which the native API gives for "none".
+#ifdef _WIN32
+    constexpr bool valid() const
+    {
+        return m_native != -1 && m_native != 0;
+    }
+#else
+    constexpr bool valid() const
+    {
+        return m_native >= 0;
+    }
+#endif
     friend constexpr bool operator==(Handle, Handle) = default;
 
 private:

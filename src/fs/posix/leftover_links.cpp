@@ -4,8 +4,8 @@
 #include "fs/links.h"
 
 #include "fs/failure.h"
+#include "fs/link_names.h"
 #include "fs/path_text.h"
-#include "fs/posix/link_names.h"
 #include "fs/writing.h"
 
 #include <dirent.h>
@@ -69,14 +69,14 @@ OwnedHandle openNoLink(int folder, const std::string &name)
 // A duplicate's old file whose only name is ours: where it belongs is the one name of the
 // folder that now holds the kept file and hashes as the name says.
 LeftoverLink resolveOnlyName(
-    int folder, const Named &leftover, const posix::LinkNameParts &parts, const std::vector<std::string> &names)
+    int folder, const Named &leftover, const LinkNameParts &parts, const std::vector<std::string> &names)
 {
     LeftoverLink result;
     if (!parts.keptInode)
         return result; // an older version's name: where it belongs is not known
     std::optional<Named> home;
     for (const std::string &name : names) {
-        if (name.starts_with(posix::kLinkNamePrefix) || posix::nameHash(name) != *parts.nameHash)
+        if (name.starts_with(kLinkNamePrefix) || nameHash(name) != *parts.nameHash)
             continue;
         std::optional<Named> other = regularFile(folder, name);
         if (!other || other->status.st_ino != *parts.keptInode || other->status.st_dev != leftover.status.st_dev)
@@ -129,7 +129,7 @@ std::vector<LeftoverLink> resolveLeftoverLinks(const std::string &folderPath)
     const int at = folder.fd.get().native();
     const std::vector<std::string> names = namesIn(at);
     for (const std::string &name : names) {
-        const std::optional<posix::LinkNameParts> parts = posix::linkNameParts(name);
+        const std::optional<LinkNameParts> parts = linkNameParts(name);
         if (!parts || processAlive(parts->process))
             continue;
         const std::optional<Named> found = regularFile(at, name);

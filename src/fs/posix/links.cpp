@@ -1,8 +1,8 @@
 #include "fs/links.h"
 
 #include "fs/failure.h"
+#include "fs/link_names.h"
 #include "fs/path_text.h"
-#include "fs/posix/link_names.h"
 #include "fs/posix/stat_conversion.h"
 #include "fs/writing.h"
 
@@ -106,7 +106,7 @@ std::error_code HardLink::link()
     static std::atomic<unsigned> counter {0};
     const auto now = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (unsigned attempt = 0;; ++attempt) {
-        m_temporary = posix::linkName(::getpid(), m_kept.identity().inode, m_duplicate.name,
+        m_temporary = linkName(::getpid(), m_kept.identity().inode, m_duplicate.name,
             (now ^ (now >> 16)) + counter.fetch_add(1) + attempt);
         if (!failsHere(LinkStep::Link)
             && ::linkat(m_kept.folder.get().native(), m_kept.name.c_str(), m_folder, m_temporary.c_str(), 0) == 0)

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kw::fs::posix
+namespace kw::fs
 {
 
 inline constexpr std::string_view kLinkNamePrefix = ".kw-link-";
@@ -28,4 +28,4 @@ struct LinkNameParts {
 // What a name of ours says, or nothing for any other name.
 std::optional<LinkNameParts> linkNameParts(std::string_view name);
 
-} // namespace kw::fs::posix
+} // namespace kw::fs

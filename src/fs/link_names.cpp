@@ -1,10 +1,10 @@
-#include "fs/posix/link_names.h"
+#include "fs/link_names.h"
 
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
-namespace kw::fs::posix
+namespace kw::fs
 {
 
 std::uint32_t nameHash(std::string_view name)
@@ -57,4 +57,4 @@ std::optional<LinkNameParts> linkNameParts(std::string_view name)
     return parts;
 }
 
-} // namespace kw::fs::posix
+} // namespace kw::fs
