@@ -1,5 +1,6 @@
 #include "app/kowacht/progress_line.h"
 
+#include "fs/console.h"
 #include "fs/path_facts.h"
 #include "fs/path_text.h"
 #include "fs/writing.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -26,13 +26,10 @@ std::atomic<bool> lineOnScreen {false};
 char clearSequence[256] = "\r\033[K";
 std::size_t clearLength = 4;
 
-void clearOnInterrupt(int signal)
+void clearOnInterrupt()
 {
-    if (lineOnScreen.load()) {
+    if (lineOnScreen.load())
         fs::writeStandardErrorInSignal(clearSequence, clearLength);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
 }
 
 } // namespace
@@ -78,8 +75,7 @@ ProgressLine::ProgressLine(std::FILE *stream, LiveDisplay display) : m_stream(st
         clearSequence[121] = '\r';
         clearLength = 122;
     }
-    std::signal(SIGINT, clearOnInterrupt);
-    std::signal(SIGTERM, clearOnInterrupt);
+    fs::whenInterrupted(clearOnInterrupt);
     // Without a thread of its own the line is not kept up to date; messages still come.
     if (std::optional<std::thread> redraw = search::tryStartThread([this] { redrawLoop(); }))
         m_redraw = std::move(*redraw);
