@@ -5,11 +5,13 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build run test test-main test-asan test-tsan fuzz bench package format clean
+.PHONY: all deps configure build run test test-main test-asan test-tsan fuzz windows test-windows-core bench package \
+	format clean
 
 all: build
 
@@ -49,6 +51,12 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure
 
+# kowacht.exe and the core's tests for Windows, cross-built with MinGW-w64 into build-windows/.
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DKOWACHT_GUI=OFF >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 # build/kopienwacht_<version>_<arch>.deb, for `sudo apt install ./build/kopienwacht_…deb`.
 package: build
 	cd $(BUILD) && cpack -G DEB
@@ -60,4 +68,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

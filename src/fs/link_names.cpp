@@ -26,11 +26,25 @@ std::string linkName(long process, std::uint64_t keptInode, std::string_view dup
     return name;
 }
 
+std::optional<std::string> linkNameWithOriginal(
+    long process, std::uint64_t keptInode, std::string_view duplicateName, unsigned unique)
+{
+    std::string name = linkName(process, keptInode, duplicateName, unique);
+    if (name.size() + 1 + duplicateName.size() > 255)
+        return std::nullopt;
+    return name.append("~").append(duplicateName);
+}
+
 std::optional<LinkNameParts> linkNameParts(std::string_view name)
 {
     if (!name.starts_with(kLinkNamePrefix))
         return std::nullopt;
     name.remove_prefix(kLinkNamePrefix.size());
+    std::optional<std::string> original;
+    if (const std::size_t tilde = name.find('~'); tilde != std::string_view::npos) {
+        original = std::string(name.substr(tilde + 1));
+        name = name.substr(0, tilde);
+    }
     std::vector<std::uint64_t> fields;
     while (!name.empty()) {
         std::uint64_t value = 0;
@@ -54,6 +68,8 @@ std::optional<LinkNameParts> linkNameParts(std::string_view name)
         parts.keptInode = fields[1];
         parts.nameHash = static_cast<std::uint32_t>(fields[2]);
     }
+    if (original && parts.nameHash && nameHash(*original) == *parts.nameHash)
+        parts.original = std::move(original);
     return parts;
 }
 

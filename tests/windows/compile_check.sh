@@ -1,10 +1,10 @@
 #!/bin/sh
-# Every file outside the POSIX layer (src/fs/posix) must compile for Windows: the rest of fs,
-# the search, the results, the shell, kowacht and, where Qt's headers are given, the windows
-# and the desktop program. A POSIX call or type that slips back into them fails here, and so
-# does a system header included outside the layer. Syntax only, as the Windows layer below
-# fs is not written yet; the windows are checked against this machine's Qt headers, which
-# declare the same classes for Windows.
+# Every file outside the two platform layers (src/fs/posix, src/fs/windows) must compile for
+# Windows: the rest of fs, the search, the results, the shell, kowacht and, where Qt's headers
+# are given, the windows and the desktop program. A POSIX call or type that slips back into
+# them fails here, and so does a system header included outside the layers. Syntax only: the
+# core and kowacht are built for Windows in full by `make windows`; the windows are checked
+# against this machine's Qt headers, which declare the same classes for Windows.
 #
 #   tests/windows/compile_check.sh SOURCE_DIR APP_ID [QT_INCLUDE_DIRS, joined by ':']
 set -eu
@@ -20,7 +20,8 @@ folders="$src/fs $src/search $src/results $src/shell $src/app/kowacht"
 if [ -n "$qt_dirs" ]; then
     folders="$folders $src/ui $src/app/kopienwacht"
 fi
-files=$(find $folders -path "$src/fs/posix" -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+files=$(find $folders \( -path "$src/fs/posix" -o -path "$src/fs/windows" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print \
+    | sort)
 # A header is compiled through its own .cpp; alone only where it has none.
 units=$(for file in $files; do
     case $file in
@@ -29,11 +30,11 @@ units=$(for file in $files; do
     esac
 done)
 
-# The system's own headers belong to the POSIX layer alone. getopt.h is the exception:
+# The system's own headers belong to the platform layers alone. getopt.h is the exception:
 # MinGW-w64's runtime carries getopt_long too.
 system_headers='#include <(sys/|linux/|netinet/|arpa/|unistd\.h|fcntl\.h|dirent\.h|pwd\.h|grp\.h|poll\.h|signal\.h|locale\.h|wctype\.h|termios\.h|dlfcn\.h|pthread\.h|spawn\.h|mntent\.h|windows\.h)'
 if included=$(grep -nE "$system_headers" $files); then
-    echo "system headers outside src/fs/posix:" >&2
+    echo "system headers outside src/fs/posix and src/fs/windows:" >&2
     echo "$included" >&2
     exit 1
 fi

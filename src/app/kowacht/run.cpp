@@ -93,7 +93,8 @@ std::error_code writeToStdout(const std::string &bytes)
 // The plain list line by line, not first put together: it may be large.
 std::error_code writeLinesToStdout(const search::ResultList &lines)
 {
-    for (const std::string &line : lines) {
+    for (const std::string &path : lines) {
+        const std::string line = fs::nativeSeparators(path);
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fputc('\n', stdout) == EOF)
             return {errno, std::generic_category()};
     }

@@ -24,9 +24,7 @@ std::vector<std::string> programArguments(int argc, char **argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
-void prepareStandardStreams()
-{
-}
+void prepareStandardStreams() { }
 
 void whenInterrupted(void (*clear)())
 {

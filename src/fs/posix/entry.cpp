@@ -2,12 +2,15 @@
 
 #include "fs/failure.h"
 #include "fs/open_faults.h"
+#include "fs/path_text.h"
 #include "fs/posix/open_below.h"
 #include "fs/posix/stat_conversion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace kw::fs
 {
@@ -42,7 +45,7 @@ EntryResult findEntry(const std::string &path)
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size())
         return {Entry {}, std::make_error_code(std::errc::invalid_argument)};
-    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string folder = path.substr(0, std::max(slash, rootLength(path)));
     Opened opened = openFolder(folder);
     if (opened.error)
         return {Entry {}, opened.error};
