@@ -27,7 +27,7 @@ build: configure
 run: build
 	./$(BUILD)/bin/kopienwacht
 
-test: test-main test-asan test-tsan fuzz
+test: test-main test-asan test-tsan fuzz test-windows-core
 
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -56,6 +56,10 @@ windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DKOWACHT_GUI=OFF >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The core's tests and kowacht's command-line tests of the Windows build, under Wine.
+test-windows-core: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # build/kopienwacht_<version>_<arch>.deb, for `sudo apt install ./build/kopienwacht_…deb`.
 package: build

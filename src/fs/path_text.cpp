@@ -66,7 +66,8 @@ std::string normalizedAbsolute(std::string_view path, std::string_view base)
     std::string joined;
     if (!isAbsolutePath(path)) {
         joined.assign(base);
-        joined.push_back('/');
+        if (!joined.ends_with('/')) // "/" and "/x" joined must not read as a share's "//x"
+            joined.push_back('/');
     }
     joined.append(path);
     const std::size_t root = rootLength(joined);

@@ -187,36 +187,6 @@ TEST(KowachtLinks, ALaterRunClearsWhatAKilledOneLeftBehind)
     EXPECT_FALSE(stdfs::exists(leftover));
 }
 
-TEST(KowachtLinks, HardlinkMakesOneFileOfEachBlockAndDryRunChangesNothing)
-{
-    TempTree t;
-    t.file("a/eins", "gleich");
-    t.file("b/zwei", "gleich");
-    t.file("b/drei", "gleich");
-    t.file("c/anders", "anders");
-    const ino_t before = inodeOf(t.path("b/zwei"));
-    const KowachtRun dry = runKowacht(t, t.root(), {"-r", "--hardlink", "--dry-run", "."});
-    EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_NE(dry.err.find("würde hart verknüpfen: " + t.path("b/zwei")), std::string::npos) << dry.err;
-    EXPECT_EQ(inodeOf(t.path("b/zwei")), before);
-
-    // The files under b stay as they are; the one elsewhere becomes the first of them.
-    const ino_t kept = inodeOf(t.path("b/drei"));
-    const KowachtRun run = runKowacht(t, t.root(), {"-r", "--hardlink", "--keep-in", "b", "."});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(inodeOf(t.path("a/eins")), kept);
-    EXPECT_EQ(inodeOf(t.path("b/zwei")), before);
-    EXPECT_EQ(std::distance(stdfs::directory_iterator(t.path("b")), stdfs::directory_iterator()), 2);
-    EXPECT_EQ(readFile(t.path("a/eins")), "gleich");
-    EXPECT_EQ(readFile(t.path("c/anders")), "anders");
-
-    // Without --keep-in the first file of the block stays: all three paths become one file.
-    const KowachtRun all = runKowacht(t, t.root(), {"-r", "--hardlink", "."});
-    EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(inodeOf(t.path("b/drei")), kept);
-    EXPECT_EQ(inodeOf(t.path("b/zwei")), kept);
-}
-
 // What a run reports done is on the disk when it ends: a power loss right after it (the
 // volume's image copied as its disk holds it; the journal commits only every minute) finds
 // the trashed file with its whole record, the saved list, and the duplicate linked.

@@ -1,12 +1,13 @@
 // kowacht end to end: the real binary on real trees, its output compared byte for byte.
 #include "kowacht_runner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "fs/entry.h"
+#include "fs/path_text.h"
+#include "support/linux_only.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ protected:
         t.file("Fotos/.versteckt.jpg", "bild-eins");
         t.file("Archiv/f.jpg", "bild-eins");
     }
-    std::string p(std::string_view relative) const { return t.path(relative); }
+    // As kowacht writes paths: with the system's separator.
+    std::string p(std::string_view relative) const { return fs::nativeSeparators(t.path(relative)); }
     TempTree t;
 };
 
@@ -102,11 +104,12 @@ TEST_F(Kowacht, UsageErrorsSearchNothing)
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "kowacht: 'fehlt' existiert nicht.\n");
-    EXPECT_EQ(kowacht(t, t.root(), {"Fotos/a.jpg"}).err, "kowacht: 'Fotos/a.jpg' ist kein Ordner.\n");
+    EXPECT_EQ(kowacht(t, t.root(), {"Fotos/a.jpg"}).err,
+        "kowacht: '" + fs::nativeSeparators("Fotos/a.jpg") + "' ist kein Ordner.\n");
     EXPECT_EQ(kowacht(t, t.root(), {"--recursive=yes", "Fotos"})
                   .err.find("kowacht: die Option „--recursive“ erlaubt keinen Wert\n"),
         0U);
-    EXPECT_EQ(::access(p("liste.txt").c_str(), F_OK), -1);
+    EXPECT_FALSE(std::filesystem::exists(onDisk(p("liste.txt"))));
     EXPECT_EQ(kowacht(t, t.root(), {"Fotos/a.jpg"}).status, 2);
 }
 
@@ -146,6 +149,7 @@ TEST_F(Kowacht, OptionsMayFollowTheFoldersAndTwoDashesEndThem)
 
 TEST_F(Kowacht, DotDotAfterALinkMeansWhatTheKernelOpens)
 {
+    KW_LINUX_ONLY("Wine makes no symbolic links");
     t.file("echt/innen/x.txt", "gleich");
     t.file("echt/y.txt", "gleich");
     t.symlink("verweis", p("echt/innen"));
@@ -164,6 +168,7 @@ TEST_F(Kowacht, WriteErrorsAreReportedAndSayItInTheStatus)
 
 TEST_F(Kowacht, SomethingUnreadableGivesItsOwnStatus)
 {
+    KW_LINUX_ONLY("Windows names hold no line breaks");
     t.file("Fotos/zwei\nzeilen.jpg", "bild-eins");
     const Outcome run = kowacht(t, t.root(), {"-r", "Fotos"});
     EXPECT_EQ(run.status, 3);
@@ -175,6 +180,7 @@ TEST_F(Kowacht, SomethingUnreadableGivesItsOwnStatus)
 
 TEST_F(Kowacht, KernelFileSystemAsFolderIsReportedNotListed)
 {
+    KW_LINUX_ONLY("Linux's /proc");
     const Outcome run = kowacht(t, t.root(), {"-r", "/proc"});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, 3);
@@ -183,6 +189,7 @@ TEST_F(Kowacht, KernelFileSystemAsFolderIsReportedNotListed)
 
 TEST_F(Kowacht, FilterMatchesStarsInNamesAndEmptyFilesSurvive)
 {
+    KW_LINUX_ONLY("Windows names hold no stars");
     t.file("Sterne/*foto.jpg", "x");
     t.file("Sterne/foto.jpg", "x");
     t.file("Sterne/leer1", "");
@@ -213,6 +220,43 @@ TEST_F(Kowacht, ThreadsGiveTheSameOutput)
     const Outcome wrong = kowacht(t, t.root(), {"--read-ahead=immer", "."});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("--read-ahead: „immer“"), std::string::npos) << wrong.err;
+}
+
+// Windows has no inodes to ask for: the file's identity as the system gives it.
+fs::FileIdentity identityOf(const std::string &path)
+{
+    return fs::findEntry(fs::portableSeparators(path)).entry.identity();
+}
+
+TEST_F(Kowacht, HardlinkMakesOneFileOfEachBlockAndDryRunChangesNothing)
+{
+    t.file("a/eins", "gleich");
+    t.file("b/zwei", "gleich");
+    t.file("b/drei", "gleich");
+    t.file("c/anders", "anders");
+    const fs::FileIdentity before = identityOf(p("b/zwei"));
+    const Outcome dry = kowacht(t, t.root(), {"-r", "--hardlink", "--dry-run", "a", "b", "c"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.err.find("würde hart verknüpfen: " + p("b/zwei")), std::string::npos) << dry.err;
+    EXPECT_EQ(identityOf(p("b/zwei")), before);
+
+    // The files under b stay as they are; the one elsewhere becomes the first of them.
+    const fs::FileIdentity kept = identityOf(p("b/drei"));
+    const Outcome run = kowacht(t, t.root(), {"-r", "--hardlink", "--keep-in", "b", "a", "b", "c"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(identityOf(p("a/eins")), kept);
+    EXPECT_EQ(identityOf(p("b/zwei")), before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(onDisk(t.path("a"))), std::filesystem::directory_iterator()),
+        1);
+    EXPECT_EQ(readFile(t.path("a/eins")), "gleich");
+    EXPECT_EQ(readFile(t.path("c/anders")), "anders");
+
+    // Without --keep-in the first file of the block stays: all three paths become one file.
+    const Outcome all = kowacht(t, t.root(), {"-r", "--hardlink", "a", "b", "c"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(identityOf(p("b/drei")), kept);
+    EXPECT_EQ(identityOf(p("b/zwei")), kept);
 }
 
 } // namespace

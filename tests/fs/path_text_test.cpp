@@ -30,5 +30,20 @@ TEST(PathText, FolderAndEntryForms)
     EXPECT_EQ(baseName("/home/u/Duplikate(08-12-26).txt"), "Duplikate(08-12-26).txt");
 }
 
+#ifdef _WIN32 // drives and shares are roots only there
+TEST(PathText, DrivesAndSharesAreRootsThatDotDotCannotLeave)
+{
+    EXPECT_EQ(normalizedAbsolute("Fotos/../..", "C:/Benutzer"), "C:/");
+    EXPECT_EQ(normalizedAbsolute("D:/a/./b/", "C:/x"), "D:/a/b");
+    EXPECT_EQ(normalizedAbsolute("../..", "//server/teil/a"), "//server/teil/");
+    EXPECT_EQ(normalizedAbsolute("x", "C:/"), "C:/x");
+    EXPECT_EQ(folderForm("C:/"), "C:/");
+    EXPECT_EQ(folderForm("//server/teil/a/"), "//server/teil/a");
+    EXPECT_FALSE(isAbsolutePath("C:relativ"));
+    EXPECT_EQ(nativeSeparators("C:/a/b"), "C:\\a\\b");
+    EXPECT_EQ(portableSeparators("\\\\server\\teil\\a"), "//server/teil/a");
+}
+#endif
+
 } // namespace
 } // namespace kw::fs

@@ -1,9 +1,7 @@
 #include "search/content_compare.h"
 
-#include "fs/posix/stat_conversion.h"
+#include "fs/entry.h"
 #include "support/temp_tree.h"
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +45,7 @@ protected:
     {
         const std::string &kept = names.emplace_back(name);
         CompareMember file {top.get(), folder, folder.size(), kept, {}, unreadable};
-        struct stat status = {};
-        ::lstat(t.path(name).c_str(), &status);
-        file.stamp = fs::stampOf(status);
+        file.stamp = fs::findEntry(t.path(name)).entry.status.stamp();
         return file;
     }
     Sets compare(const std::vector<std::string> &contents, ContentComparer &comparer)

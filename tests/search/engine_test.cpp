@@ -2,6 +2,7 @@
 
 #include "fs/file_access.h"
 #include "fs/open_faults.h"
+#include "support/linux_only.h"
 #include "support/recording_observer.h"
 #include "support/temp_tree.h"
 
@@ -63,6 +64,7 @@ TEST_F(Engine, AccessErrorsAreCountedInTheCaption)
 
 TEST_F(Engine, LinksAreNeverFollowedAndSpecialFilesSkipped)
 {
+    KW_LINUX_ONLY("Wine makes no symbolic links");
     t.file("echt.txt", "inhalt");
     t.symlink("verweis.txt", p("echt.txt"));
     t.dir("ordner");
@@ -99,6 +101,7 @@ TEST_F(Engine, FolderReachedTwiceListsNoFileAsItsOwnDuplicate)
 
 TEST_F(Engine, NamesThatAreNotUtf8)
 {
+    KW_LINUX_ONLY("Windows names are UTF-16; no name is not UTF-8");
     t.file("\xff\xfe.txt", "gleich");
     t.file("gut.txt", "gleich");
     EXPECT_EQ(search().lines, (Lines {p("gut.txt"), p("\xff\xfe.txt")}));
@@ -106,6 +109,7 @@ TEST_F(Engine, NamesThatAreNotUtf8)
 
 TEST_F(Engine, NamesWithLineBreaksAreLeftOutAndCounted)
 {
+    KW_LINUX_ONLY("Windows names hold no line breaks");
     t.file("zwei\nzeilen.txt", "gleich");
     t.file("a.txt", "gleich");
     t.file("b.txt", "gleich");

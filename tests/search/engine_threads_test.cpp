@@ -1,6 +1,7 @@
 // The search on several threads gives what it gives on one, also at the tightest limits.
 #include "search/engine.h"
 
+#include "support/linux_only.h"
 #include "support/page_cache.h"
 #include "support/recording_observer.h"
 #include "support/temp_tree.h"
@@ -29,9 +30,11 @@ void plantTree(test::TempTree &t)
         t.file(base + "leer" + std::to_string(folder), "");
     }
     t.file("d1/.versteckt", "aaa");
+#ifndef _WIN32 // what a Windows folder cannot hold (Wine makes no links either)
     t.symlink("d2/verweis", t.path("d1"));
     t.fifo("d3/rohr");
     t.file("d4/zwei\nzeilen", "x");
+#endif
 }
 
 struct Seen {
@@ -115,6 +118,7 @@ TEST(EngineThreads, FolderHandlesForSomeFoldersOrNoneGiveTheSameList)
 // above the link, though the path text runs through it: the link would not be followed.
 TEST(EngineThreads, FilesBelowALinkedTopFolderAreOpenedFromThatTopFolder)
 {
+    KW_LINUX_ONLY("Wine makes no symbolic links");
     test::TempTree t;
     test::TempTree elsewhere;
     t.file("eins.txt", "allein");
@@ -135,6 +139,8 @@ TEST(EngineThreads, FilesBelowALinkedTopFolderAreOpenedFromThatTopFolder)
 // gets more threads, and the list stays what one thread makes of it.
 TEST(EngineThreads, ThreadsAreAddedWhileTheComparisonWaitsForTheDisk)
 {
+    KW_LINUX_ONLY("drops the files from Linux's page cache");
+#ifndef _WIN32
     test::TempTree t;
     std::vector<std::string> files;
     for (int i = 0; i < 400; ++i) // one size group: every first block is read
@@ -163,6 +169,7 @@ TEST(EngineThreads, ThreadsAreAddedWhileTheComparisonWaitsForTheDisk)
         most = std::max(most, outcome.comparisonThreads);
     }
     EXPECT_GT(most, left.threadCount());
+#endif
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "search/folder_collection.h"
 
 #include "fs/failure.h"
+#include "support/linux_only.h"
 #include "support/recording_observer.h"
 #include "support/temp_tree.h"
 
@@ -91,6 +92,7 @@ TEST_F(FolderCollection, InactiveEntryBelowStartIsStillPartOfItsTree)
 
 TEST_F(FolderCollection, HiddenFoldersAndLinksInsideTheTreeAreNotEntered)
 {
+    KW_LINUX_ONLY("Wine makes no symbolic links");
     t.dir("Daten/.versteckt/innen");
     t.dir("Daten/A");
     t.symlink("Daten/zu-A", t.path("Daten/A"));
@@ -107,6 +109,7 @@ TEST_F(FolderCollection, HiddenTopFolderNamedByTheUserIsEntered)
 
 TEST_F(FolderCollection, LinkedTopFolderKeepsItsTextAndIsNotSearchedTwice)
 {
+    KW_LINUX_ONLY("Wine makes no symbolic links");
     t.dir("echt/A");
     t.symlink("verweis", t.path("echt"));
     const auto viaLink = collect(request("verweis", true));
@@ -130,6 +133,7 @@ TEST_F(FolderCollection, FolderThatCannotBeEnteredIsReportedAndSkipped)
 
 TEST_F(FolderCollection, FolderNameWithLineBreakIsSkippedAndCounted)
 {
+    KW_LINUX_ONLY("Windows names hold no line breaks");
     t.dir("Daten/zwei\nzeilen/innen");
     EXPECT_EQ(collect(request("Daten", true)), (std::vector<std::string> {entry("Daten")}));
     EXPECT_EQ(state.AccessErrorCount, 1U);
@@ -138,6 +142,7 @@ TEST_F(FolderCollection, FolderNameWithLineBreakIsSkippedAndCounted)
 
 TEST_F(FolderCollection, KernelFileSystemAsTopFolderIsReportedNotWalked)
 {
+    KW_LINUX_ONLY("Linux's /proc");
     const SearchRequest proc {"/proc", {}, true, "*.*", {}};
     EXPECT_TRUE(collect(proc).empty());
     ASSERT_EQ(observer.skips.size(), 1U);

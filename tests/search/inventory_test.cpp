@@ -3,6 +3,7 @@
 #include "fs/failure.h"
 #include "fs/file_access.h"
 #include "fs/open_faults.h"
+#include "support/linux_only.h"
 #include "support/recording_observer.h"
 #include "support/temp_tree.h"
 
@@ -105,6 +106,7 @@ TEST_F(InventoryPhase, FullSizeOfFilesPastFourGibibytes)
 
 TEST_F(InventoryPhase, NameWithEndOfTextCharacterIsLeftOutReportedAndCounted)
 {
+    KW_LINUX_ONLY("Windows names hold no control characters");
     t.file("Daten/ende\x1a.txt", "x");
     t.file("Daten/gut.txt", "x");
     const Inventory inventory = take("Daten", "*.*");

@@ -1,5 +1,6 @@
 #include "shell/help_topics.h"
 #include "shell/hint_placement.h"
+#include "support/linux_only.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ TEST(Help, EveryTopicAndContextHasAPageThatShips)
 
 TEST(Help, InstalledPagesAreFoundInTheDataFolderAndOtherwiseBesideTheProgram)
 {
+    KW_LINUX_ONLY("share/kopienwacht/help is Linux's layout; Windows has the help beside the program");
     test::TempTree tree;
     tree.dir("usr/bin");
     tree.file("usr/bin/help/index.html", "beside");

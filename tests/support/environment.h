@@ -15,19 +15,25 @@ public:
     {
         if (const char *old = std::getenv(name))
             m_old = old;
-        ::setenv(name, value.c_str(), 1);
+        set(name, value.c_str());
     }
     ScopedEnvironment(const ScopedEnvironment &) = delete;
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-    ~ScopedEnvironment()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
+    ~ScopedEnvironment() { set(m_name, m_old ? m_old->c_str() : nullptr); }
 
 private:
+    static void set(const char *name, const char *value)
+    {
+#ifdef _WIN32
+        ::_putenv_s(name, value ? value : ""); // "" removes it there
+#else
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+#endif
+    }
+
     const char *m_name;
     std::optional<std::string> m_old;
 };

@@ -1,9 +1,7 @@
 #include "support/inventory_builder.h"
 
+#include "fs/entry.h"
 #include "fs/path_text.h"
-#include "fs/posix/stat_conversion.h"
-
-#include <sys/stat.h>
 
 #include <map>
 #include <stdexcept>
@@ -14,12 +12,11 @@ namespace kw::test
 search::Inventory inventoryOf(const std::string &root, const std::vector<std::string> &relative)
 {
     search::Inventory inventory;
-    fs::Opened top = fs::openFolder(root);
-    if (top.error)
+    fs::Opened opened = fs::openFolder(root);
+    if (opened.error)
         throw std::runtime_error("cannot open " + root);
-    struct stat status = {};
-    ::stat(root.c_str(), &status);
-    inventory.tops.push_back({root, std::move(top.fd), {status.st_dev, status.st_ino}});
+    const fs::EntryResult top = fs::findEntry(root);
+    inventory.tops.push_back({root, std::move(opened.fd), top.entry.identity()});
     std::map<std::string, std::uint32_t> folders;
     for (const std::string &path : relative) {
         const std::string full = fs::joinPath(root, path);
@@ -27,10 +24,9 @@ search::Inventory inventoryOf(const std::string &root, const std::vector<std::st
         const auto [place, added] = folders.try_emplace(folder, static_cast<std::uint32_t>(inventory.folders.size()));
         if (added)
             inventory.addFolder(folder, 0);
-        struct stat fileStatus = {};
-        const bool listed = ::lstat(full.c_str(), &fileStatus) == 0;
+        const fs::EntryResult file = fs::findEntry(full);
         inventory.addFile(
-            place->second, fs::baseName(full), listed ? fs::stampOf(fileStatus) : fs::FileStamp {}, false);
+            place->second, fs::baseName(full), file.error ? fs::FileStamp {} : file.entry.status.stamp(), false);
     }
     return inventory;
 }

@@ -1,11 +1,12 @@
 #include "support/temp_tree.h"
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,12 +15,33 @@ namespace kw::test
 
 namespace stdfs = std::filesystem;
 
+stdfs::path onDisk(const std::string &path)
+{
+    return stdfs::path(std::u8string(path.begin(), path.end()));
+}
+
+namespace
+{
+
+std::string asText(const stdfs::path &path)
+{
+    const std::u8string text = path.generic_u8string();
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
 TempTree::TempTree()
 {
-    std::string pattern = (stdfs::temp_directory_path() / "kw-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
+    const stdfs::path temp = stdfs::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_root.empty(); ++attempt) {
+        const stdfs::path candidate = temp / ("kw-test-" + std::to_string(random() % 1000000000u));
+        if (stdfs::create_directory(candidate))
+            m_root = asText(stdfs::canonical(candidate));
+    }
+    if (m_root.empty())
+        throw std::runtime_error("no test folder could be made in " + asText(temp));
 }
 
 TempTree::~TempTree()
@@ -29,9 +51,9 @@ TempTree::~TempTree()
     for (auto it = stdfs::recursive_directory_iterator(m_root, ignored); it != stdfs::recursive_directory_iterator();
          it.increment(ignored)) {
         if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            ::chmod(it->path().c_str(), 0755);
+            stdfs::permissions(it->path(), stdfs::perms::owner_all, stdfs::perm_options::add, ignored);
     }
-    stdfs::remove_all(m_root, ignored);
+    stdfs::remove_all(onDisk(m_root), ignored);
 }
 
 std::string TempTree::checked(std::string_view relative) const
@@ -56,14 +78,14 @@ std::string TempTree::path(std::string_view relative) const
 
 void TempTree::makeParents(const std::string &full) const
 {
-    stdfs::create_directories(stdfs::path(full).parent_path());
+    stdfs::create_directories(onDisk(full).parent_path());
 }
 
 std::string TempTree::file(std::string_view relative, std::string_view content)
 {
     const std::string full = checked(relative);
     makeParents(full);
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    std::ofstream out(onDisk(full), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out)
         throw std::runtime_error("cannot write " + full);
@@ -73,7 +95,7 @@ std::string TempTree::file(std::string_view relative, std::string_view content)
 std::string TempTree::dir(std::string_view relative)
 {
     const std::string full = checked(relative);
-    stdfs::create_directories(full);
+    stdfs::create_directories(onDisk(full));
     return full;
 }
 
@@ -81,7 +103,7 @@ std::string TempTree::symlink(std::string_view relative, std::string_view target
 {
     const std::string full = checked(relative);
     makeParents(full);
-    stdfs::create_symlink(stdfs::path(target), full);
+    stdfs::create_symlink(onDisk(std::string(target)), onDisk(full));
     return full;
 }
 
@@ -89,7 +111,7 @@ std::string TempTree::hardlink(std::string_view relative, std::string_view exist
 {
     const std::string full = checked(relative);
     makeParents(full);
-    stdfs::create_hard_link(checked(existing), full);
+    stdfs::create_hard_link(onDisk(checked(existing)), onDisk(full));
     return full;
 }
 
@@ -97,47 +119,50 @@ std::string TempTree::fifo(std::string_view relative)
 {
     const std::string full = checked(relative);
     makeParents(full);
+#ifdef _WIN32
+    throw std::runtime_error("Windows has no named pipes in folders: " + full);
+#else
     if (::mkfifo(full.c_str(), 0644) != 0)
         throw std::runtime_error("mkfifo failed: " + full);
     return full;
+#endif
 }
 
 std::string TempTree::sparse(std::string_view relative, std::uint64_t size, std::string_view tail)
 {
     const std::string full = checked(relative);
     makeParents(full);
-    const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("cannot create " + full);
-    const auto offset = static_cast<off_t>(size - tail.size());
-    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0
-        && ::pwrite(fd, tail.data(), tail.size(), offset) == static_cast<ssize_t>(tail.size());
-    ::close(fd);
-    if (!ok)
+    // A file made longer without writing holds no blocks there (a sparse NTFS file needs more).
+    std::ofstream(onDisk(full), std::ios::binary | std::ios::trunc).close();
+    stdfs::resize_file(onDisk(full), size);
+    std::fstream out(onDisk(full), std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(size - tail.size()));
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (!out)
         throw std::runtime_error("cannot make sparse file " + full);
     return full;
 }
 
 bool TempTree::writeAt(const std::string &path, std::string_view content)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(onDisk(path), std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     return static_cast<bool>(out);
 }
 
 void TempTree::chmod(std::string_view relative, unsigned mode)
 {
-    stdfs::permissions(checked(relative), static_cast<stdfs::perms>(mode));
+    stdfs::permissions(onDisk(checked(relative)), static_cast<stdfs::perms>(mode));
 }
 
 void TempTree::remove(std::string_view relative)
 {
-    stdfs::remove_all(checked(relative));
+    stdfs::remove_all(onDisk(checked(relative)));
 }
 
 std::string readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(onDisk(path), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();

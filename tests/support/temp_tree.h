@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ private:
 
     std::string m_root;
 };
+
+// A path text (UTF-8, "/") as the standard library's file functions take it: a narrow name
+// there would be read in Windows' code page.
+std::filesystem::path onDisk(const std::string &path);
 
 // The bytes of a file, or an empty string when it cannot be read.
 std::string readFile(const std::string &path);

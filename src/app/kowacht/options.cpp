@@ -283,7 +283,12 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
             return parsed;
         }
         if (c == ':') {
-            parsed.error = "der Option " + quoted(offending(argv, optind, optopt)) + " fehlt der Wert";
+            // BSD's getopt (MinGW's) says so too of "--flag=value" for a flag that takes none.
+            const bool valueGiven = optind > 0 && std::string_view(argv[optind - 1]).starts_with("--")
+                && std::string_view(argv[optind - 1]).find('=') != std::string_view::npos;
+            const std::string written = quoted(offending(argv, optind, optopt));
+            parsed.error = valueGiven ? "die Option " + written + " erlaubt keinen Wert"
+                                      : "der Option " + written + " fehlt der Wert";
             return parsed;
         }
         const std::string error = apply(c, optarg != nullptr ? optarg : "", options);
