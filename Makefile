@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build run test test-main test-asan test-tsan fuzz windows test-windows-core bench package \
+.PHONY: all deps configure build run test test-main test-asan test-tsan fuzz windows test-windows-core test-windows bench package \
 	format clean
 
 all: build
@@ -51,15 +51,25 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure
 
-# kowacht.exe and the core's tests for Windows, cross-built with MinGW-w64 into build-windows/.
+# Both programs for Windows, cross-built with MinGW-w64 into build-windows/, with the zip and
+# the installer; Qt for Windows is built once first (scripts/build-qt-windows.sh).
 windows: deps
-	@cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DKOWACHT_GUI=OFF >/dev/null
+	@qt=$$(sh scripts/build-qt-windows.sh | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DKW_QT_PREFIX="$$qt" -DCMAKE_PREFIX_PATH="$$qt" -DQT_HOST_PATH=/usr \
+		-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The core's tests and kowacht's command-line tests of the Windows build, under Wine.
 test-windows-core: windows
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window
+
+# The window tests of the Windows build under Wine, with the DLLs of its zip unpacked into an
+# empty folder: offscreen, and once through the real platform plugin on Xvfb.
+test-windows: windows
+	rm -rf $(WINDOWS_BUILD)/unpacked && mkdir -p $(WINDOWS_BUILD)/unpacked
+	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../Kopienwacht-*-windows-x64.zip
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) -L window
 
 # build/kopienwacht_<version>_<arch>.deb, for `sudo apt install ./build/kopienwacht_…deb`.
 package: build

@@ -3,7 +3,8 @@
 # but only those that are missing. Runs without a terminal (CI) as root or through sudo. The
 # file-system tools make the volumes the trash and link tests run on (btrfs, xfs made with
 # reflink, ext4, NTFS, exFAT, FAT, a FUSE view); trash-cli checks that what they trashed can
-# be restored; MinGW-w64 builds the Windows programs and Wine runs their tests;
+# be restored; MinGW-w64 builds the Windows programs, Wine runs their tests, nsis makes the
+# installer and icoutils the icon file;
 # xfslibs-dev has XFS's own header, whose geometry says whether a volume can share blocks.
 set -eu
 
@@ -12,7 +13,7 @@ fonts-dejavu-core fonts-liberation2 poppler-utils xdg-utils \
 clang libclang-rt-14-dev libfuzzer-14-dev \
 xvfb xauth openbox qt6-translations-l10n \
 librsvg2-bin dpkg-dev lintian appstream desktop-file-utils man-db \
-g++-mingw-w64-x86-64-posix wine wine64 btrfs-progs xfsprogs xfslibs-dev e2fsprogs ntfs-3g exfatprogs exfat-fuse dosfstools fusefat bindfs fuse3 trash-cli"
+g++-mingw-w64-x86-64-posix wine wine64 nsis icoutils btrfs-progs xfsprogs xfslibs-dev e2fsprogs ntfs-3g exfatprogs exfat-fuse dosfstools fusefat bindfs fuse3 trash-cli"
 
 missing=""
 for p in $packages; do

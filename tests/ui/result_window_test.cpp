@@ -7,9 +7,6 @@
 #include "ui/result_window.h"
 #include "ui_test_support.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -21,6 +18,9 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <chrono>
+#include <filesystem>
 
 using namespace kw;
 
@@ -237,8 +237,8 @@ private slots:
         test::TempTree tree;
         const std::string a = tree.file("a", "sechs!");
         const std::string b = tree.file("b", "sechs!");
-        const timespec when[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, b.c_str(), when, 0), 0);
+        std::filesystem::last_write_time(test::onDisk(b),
+            std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000))));
         ui::TSuchergebnis window;
         window.setLines({a, b});
         window.setMarks({false, true});

@@ -312,6 +312,9 @@ private slots:
     // than its characters one by one: the width must still be that of the widest path.
     void theResultWidthFitsAPathThatIsWiderShapedThanItsCharacters()
     {
+#ifdef _WIN32
+        QSKIP("Linux-only: Wine's offscreen platform has no font for Tamil script");
+#endif
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(15);
         const QFontMetrics metrics(font);
