@@ -1,6 +1,7 @@
 // The listing service: the subfolders of an open folder and its files that match a filter,
-// in one pass over its entries. Hidden entries (names beginning with ".") are never listed,
-// links are never followed, and nothing but folders and regular files is ever listed.
+// in one pass over its entries. Hidden entries (names beginning with "."; on Windows those
+// marked hidden) are listed only on request, links are never followed, and nothing but folders and regular files is
+// ever listed.
 #pragma once
 
 #include "fs/credentials.h"
@@ -75,11 +76,21 @@ struct SizeLimits {
     bool allows(std::uint64_t size) const { return size >= minimum && size <= maximum; }
 };
 
+// The modification times a file may have, nanoseconds since the epoch, both ends included.
+struct TimeLimits {
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t latest = std::numeric_limits<std::int64_t>::max();
+    bool allows(std::int64_t time) const { return time >= earliest && time <= latest; }
+    friend bool operator==(const TimeLimits &, const TimeLimits &) = default;
+};
+
 struct ListingOptions {
     bool subfolders = false; // list the subfolders
+    bool hidden = false; // hidden files and folders too
     const FileMask *mask = nullptr; // list the files that match; none without a mask
     const FileMask *excluded = nullptr; // names neither listed nor entered
     SizeLimits sizes;
+    TimeLimits modified;
     const Credentials *credentials = nullptr; // required when files are listed
     // The kernel file system check costs a statfs; it runs for a folder the user named and
     // wherever a folder lies on another device than the one it was found in.

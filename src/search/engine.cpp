@@ -22,6 +22,8 @@ ListingSettings listingSettings(const SearchRequest &request, const EngineOption
 {
     ListingSettings settings {fs::FileMask(request.filter), std::nullopt, request.filters.sizes,
         fs::Credentials::ofThisProcess(), options.threadCount(), options.cancel};
+    settings.hidden = request.filters.hidden;
+    settings.modified = request.filters.modified;
     if (!request.filters.excluded.empty()) {
         std::string patterns;
         for (const std::string &pattern : request.filters.excluded)

@@ -144,6 +144,8 @@ private:
         options.mask = &m_settings.mask;
         options.excluded = m_settings.excluded ? &*m_settings.excluded : nullptr;
         options.sizes = m_settings.sizes;
+        options.modified = m_settings.modified;
+        options.hidden = m_settings.hidden;
         options.credentials = &m_settings.credentials;
         options.parentDevice = parentDevice;
         options.folderPath = folder;

@@ -57,6 +57,8 @@ struct ListingSettings {
     const std::atomic<bool> *cancel = nullptr;
     // Folders with files keep the handle they were listed by while this lasts.
     fs::HandleBudget *folderHandles = nullptr;
+    bool hidden = false;
+    fs::TimeLimits modified = {};
 };
 
 // The path of a line below its top folder ("" for the top folder itself).

@@ -22,6 +22,8 @@ struct SearchFilters {
     fs::SizeLimits sizes; // files outside are not listed at all
     std::vector<std::string> excluded; // name patterns in the filter's syntax: not listed, not entered
     bool oneLink = false; // one path of each file (device and inode) in a block
+    bool hidden = false; // hidden files and folders are searched too
+    fs::TimeLimits modified = {}; // files modified outside are not listed
 };
 
 struct SearchRequest {

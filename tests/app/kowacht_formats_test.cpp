@@ -126,6 +126,7 @@ TEST_F(KowachtFormats, SizeFiltersIncludeTheirEdgesAndExcludedFoldersAreNotEnter
     t.file("e/leer1", "");
     t.file("e/leer2", "");
     EXPECT_EQ(kowacht(t, {"-r", "--min-size", "2K", "."}).out, p("e/gross1.bin") + "\n" + p("e/gross2.bin") + "\n");
+    EXPECT_EQ(kowacht(t, {"-r", "--min-size=2KiB", "."}).out, p("e/gross1.bin") + "\n" + p("e/gross2.bin") + "\n");
     EXPECT_EQ(kowacht(t, {"-r", "--max-size", "0", "."}).out, p("e/leer1") + "\n" + p("e/leer2") + "\n");
     EXPECT_EQ(kowacht(t, {"-r", "--no-empty", "--max-size", "6", "--exclude", "c", "."}).out, "");
     // an excluded name that is also a folder the user named is searched all the same

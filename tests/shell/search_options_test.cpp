@@ -92,6 +92,14 @@ TEST(SearchOptions, SizesInTheirUnits)
     EXPECT_EQ(sizeInUnit(3u << 20).unit, 2);
     EXPECT_EQ(sizeInUnit(1500).unit, 0);
     EXPECT_EQ(sizeInUnit(0).unit, 0);
+    // Typed as text, the same for the command line and the dialog: units as either writes them.
+    const std::pair<const char *, std::optional<std::uint64_t>> typed[] = {{"100", 100}, {"100B", 100}, {"4K", 4096},
+        {"4k", 4096}, {"1KiB", 1024}, {"2 MiB", 2u << 20}, {"1gib", 1u << 30}, {"1T", std::uint64_t {1} << 40},
+        {"3TiB", std::uint64_t {3} << 40}, {"16777216T", std::nullopt}, {"1KB", std::nullopt}, {"1 ", std::nullopt},
+        {"1  K", std::nullopt}, {"K", std::nullopt}, {"-1", std::nullopt}, {"1.5M", std::nullopt}, {"", std::nullopt},
+        {"2Q", std::nullopt}};
+    for (const auto &[text, bytes] : typed)
+        EXPECT_EQ(parseSize(text), bytes) << text;
 }
 
 } // namespace

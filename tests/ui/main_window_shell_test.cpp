@@ -93,9 +93,10 @@ private slots:
         QCOMPARE(names,
             (std::vector<std::string> {"Ansicht", "Ausschluss", "Details", "EinLinkJeDatei", "Filter0001", "Filter0002",
                 "Filter0003", "Filter0004", "Filter0005", "Filter0006", "LeereDateien", "MaxGroesse", "MinGroesse",
-                "Pfad", "UnterOrdner", "XPos", "YPos"}));
+                "Pfad", "UnterOrdner", "Versteckt", "XPos", "YPos"}));
         // The search options at their defaults: none of them narrows the next search.
         QCOMPARE(store.values["LeereDateien"], std::string("True"));
+        QCOMPARE(store.values["Versteckt"], std::string("False"));
         QCOMPARE(store.values["MinGroesse"], std::string());
         QCOMPARE(store.values["Pfad"], tree.root());
     }
@@ -244,6 +245,9 @@ private slots:
 
     void settingsThatCannotBeWrittenDoNotStopTheProgram()
     {
+#ifdef _WIN32
+        QSKIP("Linux-only: an unwritable settings file; Windows keeps the settings in the registry");
+#endif
         test::TempTree tree;
         tree.file("keine-ordner", "");
         // the settings would have to live below a file: nothing can be read or written there
@@ -265,6 +269,9 @@ private slots:
     // without quotes is read as it stands, one written by the program as it was written.
     void valuesWrittenByHandAreReadAsTheyStand()
     {
+#ifdef _WIN32
+        QSKIP("Linux-only: a settings file written by hand; Windows keeps the settings in the registry");
+#endif
         test::TempTree tree;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ui::displayPath(tree.root()));
         tree.file("Ostwerk/Kopienwacht.conf", "[General]\nAusschluss=node_modules;*.tmp\nPfad=/home/jo/a,b\nXPos=12\n");

@@ -172,20 +172,20 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
     }
     case MinSizeOption:
     case MaxSizeOption: {
-        const auto size = parseSize(value);
+        const auto size = shell::parseSize(value);
         if (!size)
-            return "keine Größe: " + quoted(value) + " (etwa 100, 4K, 2M, 1G)";
-        (c == MinSizeOption ? options.minSize : options.maxSize) = *size;
+            return "keine Größe: " + quoted(value) + " (etwa 100, 4K, 2M, 1GiB; K, M, G, T: Potenzen von 1024)";
+        (c == MinSizeOption ? options.search.minSize : options.search.maxSize) = *size;
         return {};
     }
     case NoEmptyOption:
-        options.minSize = std::max<std::uint64_t>(options.minSize, 1);
+        options.search.emptyFiles = false;
         return {};
     case ExcludeOption:
-        options.excluded.push_back(value);
+        options.search.excluded.push_back(value);
         return {};
     case OneLinkOption:
-        options.oneLink = true;
+        options.search.oneLink = true;
         return {};
     case StatsOption:
         options.stats = true;
@@ -226,40 +226,6 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
 }
 
 } // namespace
-
-std::optional<std::uint64_t> parseSize(const std::string &text)
-{
-    std::uint64_t value = 0;
-    const char *begin = text.data();
-    const char *end = begin + text.size();
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (text.empty() || error != std::errc {})
-        return std::nullopt;
-    if (stop == end)
-        return value;
-    if (stop + 1 != end)
-        return std::nullopt;
-    int shift = 0;
-    switch (std::toupper(static_cast<unsigned char>(*stop))) {
-    case 'K':
-        shift = 10;
-        break;
-    case 'M':
-        shift = 20;
-        break;
-    case 'G':
-        shift = 30;
-        break;
-    case 'T':
-        shift = 40;
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (value > (std::numeric_limits<std::uint64_t>::max() >> shift))
-        return std::nullopt;
-    return value << shift;
-}
 
 ParsedOptions parseKowachtOptions(int argc, char **argv)
 {
@@ -306,7 +272,8 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
     }
     if (options.folders.empty())
         parsed.error = "es wurde kein Ordner angegeben";
-    else if (options.minSize > options.maxSize)
+    else if (options.search.minSize.value_or(0)
+        > options.search.maxSize.value_or(std::numeric_limits<std::uint64_t>::max()))
         parsed.error = "--min-size ist größer als --max-size";
     else if (int {options.trash} + int {options.reflink} + int {options.hardlink} > 1)
         parsed.error = "--trash, --reflink und --hardlink schließen einander aus";
@@ -337,7 +304,8 @@ std::string kowachtHelpText()
           "      --format=FORMAT    text (Vorgabe), null, json oder csv\n"
           "  -0                     wie --format=null: jeder Pfad mit NUL beendet, jeder Block mit\n"
           "                         einem weiteren NUL (für xargs -0)\n"
-          "      --min-size GRÖSSE  nur Dateien ab dieser Größe (K, M, G: Potenzen von 1024)\n"
+          "      --min-size GRÖSSE  nur Dateien ab dieser Größe (etwa 100, 4K, 4KiB, 2MiB, 1G;\n"
+          "                         K, M, G, T: Potenzen von 1024)\n"
           "      --max-size GRÖSSE  nur Dateien bis zu dieser Größe\n"
           "      --no-empty         leere Dateien auslassen\n"
           "      --exclude MUSTER   Ordner und Dateien dieses Namens auslassen, z. B. node_modules\n"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "search/options.h"
+#include "shell/search_options.h"
 
 #include <cstdint>
 #include <limits>
@@ -28,10 +29,7 @@ struct KowachtOptions {
     std::string filter = "*.*";
     std::string output; // empty: no list file
     OutputFormat format = OutputFormat::Text;
-    std::uint64_t minSize = 0;
-    std::uint64_t maxSize = std::numeric_limits<std::uint64_t>::max();
-    std::vector<std::string> excluded;
-    bool oneLink = false;
+    shell::SearchOptions search; // sizes, empty files, names left out, one path a file: as the desktop's
     bool trash = false;
     bool reflink = false; // replace the duplicates by shared blocks
     bool hardlink = false; // replace the duplicates by hard links
@@ -56,9 +54,6 @@ struct ParsedOptions {
 // GNU conventions: options anywhere among the folders, "--" ends them, --help and
 // --version win wherever they stand.
 ParsedOptions parseKowachtOptions(int argc, char **argv);
-
-// "10", "4K", "2M", "1G" (powers of 1024); nothing for anything else or past 64 bits.
-std::optional<std::uint64_t> parseSize(const std::string &text);
 
 std::string kowachtUsageLine();
 std::string kowachtHelpText();

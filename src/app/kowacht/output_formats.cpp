@@ -63,15 +63,16 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
     for (const std::string &folder : search.folders)
         json.text(shown(folder));
     json.endArray().key("filter").text(options.filter).key("recursive").boolean(options.recursive);
-    json.key("min_size").number(options.minSize).key("max_size");
-    if (options.maxSize == std::numeric_limits<std::uint64_t>::max())
+    const search::SearchFilters filters = shell::filtersOf(options.search);
+    json.key("min_size").number(filters.sizes.minimum).key("max_size");
+    if (filters.sizes.maximum == std::numeric_limits<std::uint64_t>::max())
         json.null();
     else
-        json.number(options.maxSize);
+        json.number(filters.sizes.maximum);
     json.key("exclude").beginArray();
-    for (const std::string &pattern : options.excluded)
+    for (const std::string &pattern : filters.excluded)
         json.text(pattern);
-    json.endArray().key("one_link").boolean(options.oneLink);
+    json.endArray().key("one_link").boolean(filters.oneLink);
     json.key("files").number(
         std::uint64_t {outcome.state.FileCountText.empty() ? 0 : std::stoull(outcome.state.FileCountText)});
     json.key("duplicates").number(std::uint64_t {std::stoull(outcome.state.FoundCount)});

@@ -60,9 +60,7 @@ bool buildRequest(const KowachtOptions &options, search::SearchRequest &request,
     }
     request.includeSubfolders = options.recursive;
     request.filter = options.filter;
-    request.filters.sizes = {options.minSize, options.maxSize};
-    request.filters.excluded = options.excluded;
-    request.filters.oneLink = options.oneLink;
+    request.filters = shell::filtersOf(options.search);
     return true;
 }
 

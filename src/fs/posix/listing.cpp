@@ -99,7 +99,7 @@ public:
 
     void entry(const DirectoryStream::Entry &entry)
     {
-        if (hidden(entry.name))
+        if (!m_options.hidden && hidden(entry.name))
             return;
         if (m_options.excluded != nullptr && m_options.excluded->matches(entry.name))
             return;
@@ -168,7 +168,7 @@ private:
             return;
         }
         const FileStamp stamp = stampOf(status);
-        if (!m_options.sizes.allows(stamp.size))
+        if (!m_options.sizes.allows(stamp.size) || !m_options.modified.allows(stamp.modified))
             return;
         addFile(name, stamp, readable(name, status));
     }

@@ -104,11 +104,12 @@ private:
     bool m_extended = true;
 };
 
-// Hidden and system entries are never listed or entered, nor are junctions and symbolic
-// links: they are not followed.
-bool leftOut(DWORD attributes)
+// System entries are never listed or entered, nor are junctions and symbolic links: they are
+// not followed. Hidden ones only on request.
+bool leftOut(DWORD attributes, bool hiddenToo)
 {
-    return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+    const DWORD never = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+    return (attributes & (hiddenToo ? never : never | FILE_ATTRIBUTE_HIDDEN)) != 0;
 }
 
 } // namespace
@@ -133,7 +134,7 @@ FolderListing listFolder(Handle fd, const ListingOptions &options)
     while (const std::optional<DirectoryEntry> entry = stream.next()) {
         if ((++count & 255) == 0 && options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed))
             break;
-        if (leftOut(entry->attributes))
+        if (leftOut(entry->attributes, options.hidden))
             continue;
         const std::string name = windows::narrow(entry->name);
         if (options.excluded != nullptr && options.excluded->matches(name))
@@ -155,7 +156,7 @@ FolderListing listFolder(Handle fd, const ListingOptions &options)
         }
         const FileStamp stamp {
             {folder.identity().device, entry->id, entry->idHigh}, entry->size, entry->modified, entry->changed};
-        if (!options.sizes.allows(stamp.size))
+        if (!options.sizes.allows(stamp.size) || !options.modified.allows(stamp.modified))
             continue;
         // Whether it may be read, the opening for the comparison says.
         const bool denied = faults && openFaultFor(joinPath(options.folderPath, name));
