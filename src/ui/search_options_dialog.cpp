@@ -86,8 +86,11 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
 
     emptyFiles = new QCheckBox(QStringLiteral("&Leere Dateien einbeziehen"), this);
     oneLink = new QCheckBox(QStringLiteral("Von harten Links nur einen &Pfad zeigen"), this);
+    hidden = new QCheckBox(QStringLiteral("&Versteckte Dateien einbeziehen"), this);
+    hidden->setToolTip(QString::fromUtf8("Auch Dateien und Ordner, deren Name mit \".\" beginnt"));
     layout->addWidget(emptyFiles);
     layout->addWidget(oneLink);
+    layout->addWidget(hidden);
 
     auto *names = new QGroupBox(QStringLiteral("Auslassen (Ordner werden nicht betreten, Dateien übergangen)"), this);
     auto *nameLayout = new QVBoxLayout(names);
@@ -128,6 +131,7 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
     showSize(options.maxSize, maxSize, maxUnit);
     emptyFiles->setChecked(options.emptyFiles);
     oneLink->setChecked(options.oneLink);
+    hidden->setChecked(options.hidden);
     for (const std::string &pattern : options.excluded)
         excluded->addItem(qs(pattern));
     setMinimumWidth(440);
@@ -163,6 +167,7 @@ SearchOptionsDialog::Entered SearchOptionsDialog::entered() const
     }
     options.emptyFiles = emptyFiles->isChecked();
     options.oneLink = oneLink->isChecked();
+    options.hidden = hidden->isChecked();
     for (int i = 0; i < excluded->count(); ++i)
         options.excluded.push_back(utf8(excluded->item(i)->text()));
     result.options = std::move(options);

@@ -36,6 +36,7 @@ public:
     QComboBox *maxUnit;
     QCheckBox *emptyFiles;
     QCheckBox *oneLink;
+    QCheckBox *hidden;
     QListWidget *excluded;
     QLineEdit *newPattern;
     QPushButton *add;

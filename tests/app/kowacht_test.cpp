@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,38 @@ TEST_F(Kowacht, WithoutDuplicatesStdoutStaysEmpty)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Es wurden keine Duplikate gefunden.\n");
+}
+
+// What the search takes beyond its default: hidden files; files by their modification time.
+TEST_F(Kowacht, HiddenFilesAndTimesWidenOrNarrowTheSearch)
+{
+    using namespace std::chrono;
+    const auto age = [&](const char *relative, hours before) {
+        std::filesystem::last_write_time(onDisk(t.path(relative)), file_clock::now() - before);
+    };
+    age("Fotos/a.jpg", hours(24 * 400));
+    age("Fotos/Urlaub/b.jpg", hours(24 * 10));
+    age("Fotos/.versteckt.jpg", hours(1));
+    age("Fotos/Urlaub/c.JPG", hours(24 * 400));
+    const std::string b = p("Fotos/Urlaub/b.jpg"), hidden = p("Fotos/.versteckt.jpg");
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"--hidden"},
+            hidden + "\n" + p("Fotos/a.jpg") + "\n" + b + "\n\n" + p("Fotos/d.jpg") + "\n" + p("Fotos/Urlaub/c.JPG")
+                + "\n"},
+        {{"--hidden", "--newer-than=30d"}, hidden + "\n" + b + "\n"},
+        {{"--hidden", "--older-than", "2d"}, p("Fotos/a.jpg") + "\n" + b + "\n"},
+        {{"--hidden", "--newer-than=30d", "--older-than=2d"}, ""},
+        {{"--newer-than=1y"}, ""}, // a usage error
+        {{"--newer-than=2d", "--older-than=30d"}, ""},
+    };
+    for (const auto &[options, out] : rows) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-r", "-f", "*.jpg", "Fotos"});
+        const Outcome run = kowacht(t, t.root(), args);
+        SCOPED_TRACE(options.back());
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.status, options.front() == "--hidden" ? 0 : 2) << run.err;
+    }
 }
 
 TEST_F(Kowacht, OutputFileHasCrLfAfterEveryLine)

@@ -32,9 +32,11 @@ TEST(SearchOptions, EveryValueGoesBackAndForthUnderItsName)
     options.maxSize = 3u << 20;
     options.emptyFiles = false;
     options.oneLink = true;
+    options.hidden = true;
     options.excluded = {"node_modules", "*.tmp", "@eaDir"};
     test::MemoryStore store;
     writeSearchOptions(store, options);
+    EXPECT_EQ(store.values.at("Versteckt"), "True");
     EXPECT_EQ(store.values.at("MinGroesse"), "1024");
     EXPECT_EQ(store.values.at("MaxGroesse"), "3145728");
     EXPECT_EQ(store.values.at("LeereDateien"), "False");
@@ -72,9 +74,11 @@ TEST(SearchOptions, TheFiltersAndTheLineSayTheSame)
     options.maxSize = 1500;
     options.emptyFiles = false;
     options.oneLink = true;
+    options.hidden = true;
     options.excluded.push_back("*.tmp");
     EXPECT_EQ(optionsSummary(options),
-        "Optionen: bis 1500 Bytes, ohne leere Dateien, ein Pfad je Datei, ohne node_modules, *.tmp");
+        "Optionen: bis 1500 Bytes, ohne leere Dateien, ein Pfad je Datei, mit versteckten "
+        "Dateien, ohne node_modules, *.tmp");
     const search::SearchFilters filters = filtersOf(options);
     EXPECT_EQ(filters.sizes.minimum, 1U); // without empty files, as kowacht --no-empty
     EXPECT_EQ(filters.sizes.maximum, 1500U);
@@ -100,6 +104,23 @@ TEST(SearchOptions, SizesInTheirUnits)
         {"2Q", std::nullopt}};
     for (const auto &[text, bytes] : typed)
         EXPECT_EQ(parseSize(text), bytes) << text;
+}
+
+TEST(SearchOptions, PointsInTimeAsDaysMinutesOrAges)
+{
+    constexpr std::int64_t second = 1'000'000'000;
+    const std::int64_t now = 1'700'000'000 * second;
+    EXPECT_EQ(parseWhen("30d", now), now - 30 * 86400 * second);
+    EXPECT_EQ(parseWhen("12h", now), now - 12 * 3600 * second);
+    EXPECT_EQ(parseWhen("2w", now), now - 14 * 86400 * second);
+    const std::optional<std::int64_t> day = parseWhen("2024-01-31", now);
+    const std::optional<std::int64_t> noon = parseWhen("2024-01-31T12:00", now);
+    ASSERT_TRUE(day && noon);
+    EXPECT_EQ(*noon - *day, 12 * 3600 * second); // whatever the time zone, on a day without a clock change
+    EXPECT_EQ(*parseWhen("2024-02-01", now) - *day, 86400 * second);
+    for (const char *wrong : {"", "30", "30x", "-3d", "2024-02-30", "2024-13-01", "2024-1-31", "2024-01-31 12:00",
+             "2024-01-31T24:00", "2024-01-31T12", "d"})
+        EXPECT_FALSE(parseWhen(wrong, now)) << wrong;
 }
 
 } // namespace

@@ -236,6 +236,7 @@ private slots:
         QTest::newRow("no empty files") << 3;
         QTest::newRow("one link") << 4;
         QTest::newRow("names left out") << 5;
+        QTest::newRow("hidden files too") << 6;
     }
 
     void eachOptionFindsWhatKowachtFinds()
@@ -251,6 +252,8 @@ private slots:
         tree.hardlink("b/gross-link", "b/gross");
         tree.file("node_modules/klein", "12");
         tree.file("a/x.tmp", "12");
+        tree.file(".versteckt/klein", "12");
+        tree.file("b/.gross", std::string(3000, 'g'));
         shell::SearchOptions options;
         std::vector<std::string> arguments;
         switch (which) {
@@ -273,6 +276,10 @@ private slots:
         case 5:
             options.excluded = {"node_modules", "*.tmp"};
             arguments = {"--exclude", "node_modules", "--exclude", "*.tmp"};
+            break;
+        case 6:
+            options.hidden = true;
+            arguments = {"--hidden"};
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <string_view>
 
 namespace kw::app
@@ -30,6 +31,9 @@ enum LongOnly {
     KeepInOption,
     ThreadsOption,
     ReadAheadOption,
+    HiddenOption,
+    NewerThanOption,
+    OlderThanOption,
 };
 
 const option kLongOptions[] = {
@@ -43,6 +47,9 @@ const option kLongOptions[] = {
     {"no-empty", no_argument, nullptr, NoEmptyOption},
     {"exclude", required_argument, nullptr, ExcludeOption},
     {"one-link", no_argument, nullptr, OneLinkOption},
+    {"hidden", no_argument, nullptr, HiddenOption},
+    {"newer-than", required_argument, nullptr, NewerThanOption},
+    {"older-than", required_argument, nullptr, OlderThanOption},
     {"stats", no_argument, nullptr, StatsOption},
     {"trash", no_argument, nullptr, TrashOption},
     {"reflink", no_argument, nullptr, ReflinkOption},
@@ -187,6 +194,22 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
     case OneLinkOption:
         options.search.oneLink = true;
         return {};
+    case HiddenOption:
+        options.search.hidden = true;
+        return {};
+    case NewerThanOption:
+    case OlderThanOption: {
+        const auto now
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
+        const auto when = shell::parseWhen(value, now.count());
+        if (!when)
+            return "kein Zeitpunkt: " + quoted(value) + " (etwa 2024-01-31, 2024-01-31T12:00, 30d, 12h)";
+        if (c == NewerThanOption)
+            options.search.modified.earliest = *when;
+        else
+            options.search.modified.latest = *when - 1; // older than: before it
+        return {};
+    }
     case StatsOption:
         options.stats = true;
         return {};
@@ -275,6 +298,8 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
     else if (options.search.minSize.value_or(0)
         > options.search.maxSize.value_or(std::numeric_limits<std::uint64_t>::max()))
         parsed.error = "--min-size ist größer als --max-size";
+    else if (options.search.modified.earliest > options.search.modified.latest)
+        parsed.error = "--newer-than liegt nicht vor --older-than";
     else if (int {options.trash} + int {options.reflink} + int {options.hardlink} > 1)
         parsed.error = "--trash, --reflink und --hardlink schließen einander aus";
     else if ((options.dryRun || !options.keepIn.empty()) && !actsOnDuplicates(options))
@@ -311,6 +336,10 @@ std::string kowachtHelpText()
           "      --exclude MUSTER   Ordner und Dateien dieses Namens auslassen, z. B. node_modules\n"
           "                         oder \"*.tmp\" (wiederholbar; Ordner werden nicht betreten)\n"
           "      --one-link         von harten Links nur einen Pfad je Datei ausgeben\n"
+          "      --hidden           auch versteckte Dateien und Ordner durchsuchen (Namen mit \".\")\n"
+          "      --newer-than=WANN  nur Dateien, die seit WANN geändert wurden: ein Tag (2024-01-31),\n"
+          "                         eine Minute (2024-01-31T12:00, Ortszeit) oder ein Alter (30d, 12h)\n"
+          "      --older-than=WANN  nur Dateien, die zuletzt vor WANN geändert wurden\n"
           "      --stats            am Ende zusammenfassen, wie viel Platz die Duplikate belegen\n"
           "      --threads N        so viele Threads (Vorgabe: einer je Prozessorkern)\n"
           "      --read-ahead=WANN  die ersten Blöcke in der Reihenfolge der Platte vorauslesen:\n"
