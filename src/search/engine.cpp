@@ -1,5 +1,7 @@
 #include "search/engine.h"
 
+#include "fs/path_text.h"
+
 #include "fs/descriptor_limits.h"
 #include "fs/file_access.h"
 #include "fs/handle_budget.h"
@@ -24,12 +26,17 @@ ListingSettings listingSettings(const SearchRequest &request, const EngineOption
         fs::Credentials::ofThisProcess(), options.threadCount(), options.cancel};
     settings.hidden = request.filters.hidden;
     settings.modified = request.filters.modified;
-    if (!request.filters.excluded.empty()) {
-        std::string patterns;
-        for (const std::string &pattern : request.filters.excluded)
-            patterns.append(pattern).append(";");
-        settings.excluded.emplace(patterns);
+    // A pattern with a "/" names a path below the searched folder; one without, a name.
+    std::string names;
+    std::string paths;
+    for (const std::string &pattern : request.filters.excluded) {
+        const std::string portable = fs::portableSeparators(pattern);
+        (portable.find('/') == std::string::npos ? names : paths).append(portable).append(";");
     }
+    if (!names.empty())
+        settings.excluded.emplace(names);
+    if (!paths.empty())
+        settings.excludedPaths.emplace(paths);
     return settings;
 }
 

@@ -164,12 +164,39 @@ private:
             return failed;
         }
         fs::FolderListing listing = fs::listFolder(opened.fd.get(), listingOptions(parentDevice, folder));
+        if (m_settings.excludedPaths)
+            leaveOutPaths(listing, relative);
         if (!listing.error && !listing.files.empty() && m_settings.folderHandles != nullptr
             && m_settings.folderHandles->take())
             // A handle that only finds names: the listing's own would keep what the file
             // system built for reading the folder until the end of the search.
             listing.handle = fs::openNameHandleBelow(opened.fd.get(), "", true).fd;
         return listing;
+    }
+
+    // The entries whose path below the top folder an exclusion with a "/" names.
+    void leaveOutPaths(fs::FolderListing &listing, const std::string &relative) const
+    {
+        const auto excluded = [&](std::string_view name) {
+            return m_settings.excludedPaths->matches(
+                relative.empty() ? std::string(name) : fs::joinPath(relative, name));
+        };
+        std::erase_if(listing.subfolders, excluded);
+        std::vector<fs::ListedFile> files;
+        std::vector<fs::UnreadableReason> unreadable;
+        auto reason = listing.unreadable.begin();
+        for (std::uint32_t i = 0; i < listing.files.size(); ++i) {
+            const bool kept = !excluded(listing.nameOf(listing.files[i]));
+            while (reason != listing.unreadable.end() && reason->file == i) {
+                if (kept)
+                    unreadable.push_back({static_cast<std::uint32_t>(files.size()), reason->reason});
+                ++reason;
+            }
+            if (kept)
+                files.push_back(listing.files[i]);
+        }
+        listing.files = std::move(files);
+        listing.unreadable = std::move(unreadable);
     }
 
     fs::FolderListing listNow(std::uint32_t top, const std::string &relative, std::optional<std::uint64_t> parentDevice)

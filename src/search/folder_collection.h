@@ -59,6 +59,8 @@ struct ListingSettings {
     fs::HandleBudget *folderHandles = nullptr;
     bool hidden = false;
     fs::TimeLimits modified = {};
+    // Patterns with a "/", matched against the path below the top folder ("a/cache").
+    std::optional<fs::FileMask> excludedPaths = {};
 };
 
 // The path of a line below its top folder ("" for the top folder itself).

@@ -131,6 +131,23 @@ TEST_F(KowachtFormats, SizeFiltersIncludeTheirEdgesAndExcludedFoldersAreNotEnter
     EXPECT_EQ(kowacht(t, {"-r", "--no-empty", "--max-size", "6", "--exclude", "c", "."}).out, "");
     // an excluded name that is also a folder the user named is searched all the same
     EXPECT_EQ(kowacht(t, {"-r", "--exclude", "c", "c", "d"}).out, p("c/zwei.txt") + "\n" + p("d/drei.txt") + "\n");
+
+    // A pattern with a "/" names a path below the searched folder; one without, a name anywhere.
+    t.file("f/cache/zwei.txt", "anders");
+    t.file("g/cache/zwei.txt", "anders");
+    const std::string cd = p("c/zwei.txt") + "\n" + p("d/drei.txt") + "\n";
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"--exclude", "cache"}, cd},
+        {{"--exclude", "f/cache"}, cd + p("g/cache/zwei.txt") + "\n"},
+        {{"--exclude", "*/cache"}, cd},
+        {{"--exclude", "*/zwei.txt"}, ""},
+        {{"--exclude", "c/zwei.txt", "--exclude", "g"}, p("d/drei.txt") + "\n" + p("f/cache/zwei.txt") + "\n"},
+    };
+    for (const auto &[options, out] : rows) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-r", "-f", "zwei.txt;drei.txt", "."});
+        EXPECT_EQ(kowacht(t, args).out, out) << options[1];
+    }
 }
 
 TEST_F(KowachtFormats, OneLinkListsOnePathOfEachFile)
@@ -181,6 +198,35 @@ TEST_F(KowachtTrash, KeepsTheFirstOrThoseBelowKeepInAndLosesNothing)
     EXPECT_FALSE(std::filesystem::exists(p("c/\xff\xfe.txt")));
     // every file is somewhere: where it was or in the trash
     EXPECT_EQ(filesIn("a, \"b\"") + filesIn("c") + filesIn("d") + filesIn("daten/Trash/files"), 4U);
+}
+
+// A list written earlier, reviewed, acted on: what changed since is left alone and said so.
+TEST_F(KowachtTrash, FromListActsOnTheBlocksAsTheyStillAre)
+{
+    t.file("e/x1", "dritte");
+    t.file("e/x2", "dritte");
+    t.file("f/y1", "vierte");
+    t.file("f/y2", "vierte");
+    const std::string list = t.path("liste.txt");
+    ASSERT_TRUE(TempTree::writeAt(list,
+        "c/\xff\xfe.txt\r\na, \"b\"/eins.txt\r\n\r\n" + p("c/zwei.txt") + "\r\n" + p("d/drei.txt")
+            + "\r\n\r\ne/x1\r\ne/x2\r\n\r\nf/y1\r\nf/y2\r\n"));
+    t.file("a, \"b\"/eins.txt", "GLEICH"); // changed since the list was written
+    t.remove("d/drei.txt"); // gone
+    t.remove("e/x1"); // the copy to keep swapped for another file
+    t.file("e/x1", "anderes");
+    const Result dry = kowacht(t, {"--trash", "--dry-run", "--from-list=liste.txt"});
+    EXPECT_NE(dry.err.find("würde in den Papierkorb verschieben: " + p("f/y2")), std::string::npos) << dry.err;
+    EXPECT_EQ(filesIn("f"), 2U);
+    const Result run = kowacht(t, {"--trash", "--from-list", "liste.txt"});
+    EXPECT_NE(run.status, 0) << run.err; // not everything could go
+    EXPECT_FALSE(std::filesystem::exists(p("f/y2")));
+    EXPECT_EQ(filesIn("a, \"b\"") + filesIn("c") + filesIn("e") + filesIn("f"), 6U) << run.err;
+    EXPECT_EQ(filesIn("daten/Trash/files"), 1U);
+    EXPECT_NE(run.err.find(p("d/drei.txt")), std::string::npos) << run.err;
+    EXPECT_EQ(kowacht(t, {"--trash", "--from-list=fehlt.txt"}).status, 2);
+    EXPECT_EQ(kowacht(t, {"--from-list=liste.txt"}).status, 2); // only with an act
+    EXPECT_EQ(kowacht(t, {"--trash", "--from-list=liste.txt", "."}).status, 2); // and no folders
 }
 
 } // namespace

@@ -133,6 +133,8 @@ TEST_F(Kowacht, UsageErrorsSearchNothing)
     EXPECT_EQ(kowacht(t, t.root(), {"--format=xml", "Fotos"}).status, 2);
     EXPECT_EQ(kowacht(t, t.root(), {"--min-size", "3Q", "Fotos"}).status, 2);
     EXPECT_EQ(kowacht(t, t.root(), {"--dry-run", "Fotos"}).status, 2); // belongs to --trash
+    EXPECT_EQ(kowacht(t, t.root(), {"--keep=oldest", "Fotos"}).status, 2); // so does --keep
+    EXPECT_EQ(kowacht(t, t.root(), {"--trash", "--keep=neueste", "Fotos"}).err.find("kowacht: unbekannte Regel"), 0U);
     const Outcome missing = kowacht(t, t.root(), {"-o", "liste.txt", "Fotos", "fehlt"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");

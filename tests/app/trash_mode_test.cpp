@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,9 @@ protected:
         t.file("a/x.txt", "gleich");
         t.file("b/x.txt", "gleich");
         t.file("c/x.txt", "gleich");
+        const auto now = std::filesystem::file_time_type::clock::now();
+        std::filesystem::last_write_time(t.path("b/x.txt"), now - std::chrono::hours(24 * 10));
+        std::filesystem::last_write_time(t.path("c/x.txt"), now - std::chrono::hours(24 * 20));
         search::NullObserver quiet;
         search::EngineOptions options;
         options.keepRecords = true;
@@ -55,6 +59,24 @@ TEST_F(TrashMode, PlanKeepsTheFirstOrWhatLiesBelowTheKeepFolders)
     EXPECT_EQ(planTrash(outcome.lines, {t.path("")}).requests.size(), 0U);
     // "…/a/x" is no folder of "…/a/x.txt": the block has nothing to keep and stays whole
     EXPECT_EQ(planTrash(outcome.lines, {t.path("a/x")}).leftAlone, (std::vector<std::string> {t.path("a/x.txt")}));
+
+    // --keep: the rule picks the one that stays; among the --keep-in files, the one links point to.
+    const auto keptBy = [&](KeepRule rule, const std::vector<std::string> &keepIn = {}) {
+        const TrashPlan plan = planTrash(outcome.lines, keepIn, rule, outcome.records.get());
+        return plan.requests.empty() ? std::vector<std::string> {} : plan.requests[0].keptCopies;
+    };
+    EXPECT_EQ(keptBy(KeepRule::Oldest), (std::vector<std::string> {t.path("c/x.txt")}));
+    EXPECT_EQ(keptBy(KeepRule::Newest), (std::vector<std::string> {t.path("a/x.txt")}));
+    EXPECT_EQ(keptBy(KeepRule::Shortest), (std::vector<std::string> {t.path("a/x.txt")})); // a tie: the first
+    EXPECT_EQ(keptBy(KeepRule::Oldest, {t.path("a"), t.path("b")}),
+        (std::vector<std::string> {t.path("b/x.txt"), t.path("a/x.txt")}));
+    const search::ResultList lengths = {"/d/ää", "/d/a", "/d/aaa", "", "/e/x", "/e/y"};
+    const TrashPlan shortest = planTrash(lengths, {}, KeepRule::Shortest);
+    ASSERT_EQ(shortest.requests.size(), 3U);
+    EXPECT_EQ(shortest.requests[0].keptCopies, (std::vector<std::string> {"/d/a"}));
+    EXPECT_EQ(planTrash(lengths, {}, KeepRule::Longest).requests[0].keptCopies, (std::vector<std::string> {"/d/aaa"}));
+    EXPECT_EQ(keepRuleNamed("newest"), KeepRule::Newest);
+    EXPECT_FALSE(keepRuleNamed("neueste"));
 }
 
 TEST_F(TrashMode, FileChangedAfterTheSearchIsLeftAlone)

@@ -30,9 +30,10 @@ void sayLeftovers(const std::vector<fs::LeftoverLink> &leftovers, ProgressLine &
 
 } // namespace
 
-results::LinkPlan planLinks(const search::ResultList &lines, const std::vector<std::string> &keepIn)
+results::LinkPlan planLinks(const search::ResultList &lines, const std::vector<std::string> &keepIn, KeepRule rule,
+    const search::SearchRecords *records)
 {
-    TrashPlan chosen = planTrash(lines, keepIn);
+    TrashPlan chosen = planTrash(lines, keepIn, rule, records);
     results::LinkPlan plan;
     plan.leftAlone = std::move(chosen.leftAlone);
     for (results::TrashRequest &request : chosen.requests)

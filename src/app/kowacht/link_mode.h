@@ -15,7 +15,8 @@ namespace kw::app
 
 // Which files are replaced, and by a link to which: the first kept file of their block,
 // chosen as for the trash.
-results::LinkPlan planLinks(const search::ResultList &lines, const std::vector<std::string> &keepIn);
+results::LinkPlan planLinks(const search::ResultList &lines, const std::vector<std::string> &keepIn,
+    KeepRule rule = KeepRule::First, const search::SearchRecords *records = nullptr);
 
 struct LinkTotals {
     bool everything = true; // every planned file was replaced (or would be)

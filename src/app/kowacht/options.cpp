@@ -32,6 +32,8 @@ enum LongOnly {
     ThreadsOption,
     ReadAheadOption,
     HiddenOption,
+    KeepOption,
+    FromListOption,
     NewerThanOption,
     OlderThanOption,
 };
@@ -56,6 +58,8 @@ const option kLongOptions[] = {
     {"hardlink", no_argument, nullptr, HardlinkOption},
     {"dry-run", no_argument, nullptr, DryRunOption},
     {"keep-in", required_argument, nullptr, KeepInOption},
+    {"keep", required_argument, nullptr, KeepOption},
+    {"from-list", required_argument, nullptr, FromListOption},
     {"threads", required_argument, nullptr, ThreadsOption},
     {"read-ahead", required_argument, nullptr, ReadAheadOption},
     {"help", no_argument, nullptr, HelpOption},
@@ -228,6 +232,19 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
     case KeepInOption:
         options.keepIn.push_back(value);
         return {};
+    case FromListOption:
+        if (value.empty())
+            return "--from-list braucht den Namen einer Liste";
+        options.fromList = value;
+        return {};
+    case KeepOption: {
+        const auto rule = keepRuleNamed(value);
+        if (!rule)
+            return "unbekannte Regel für --keep: " + quoted(value) + " (first, oldest, newest, shortest oder longest)";
+        options.keep = *rule;
+        options.keepRuleGiven = true;
+        return {};
+    }
     case ThreadsOption: {
         unsigned threads = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
@@ -249,6 +266,17 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
 }
 
 } // namespace
+
+std::optional<KeepRule> keepRuleNamed(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, KeepRule> kRules[]
+        = {{"first", KeepRule::First}, {"oldest", KeepRule::Oldest}, {"newest", KeepRule::Newest},
+            {"shortest", KeepRule::Shortest}, {"longest", KeepRule::Longest}};
+    for (const auto &[text, rule] : kRules)
+        if (text == name)
+            return rule;
+    return std::nullopt;
+}
 
 ParsedOptions parseKowachtOptions(int argc, char **argv)
 {
@@ -293,7 +321,11 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
         }
         options.folders.emplace_back(argv[i]);
     }
-    if (options.folders.empty())
+    if (!options.fromList.empty() && !options.folders.empty())
+        parsed.error = "mit --from-list wird nicht gesucht: keine Ordner dazu";
+    else if (!options.fromList.empty() && !actsOnDuplicates(options))
+        parsed.error = "--from-list gehört zu --trash, --reflink oder --hardlink";
+    else if (options.folders.empty() && options.fromList.empty())
         parsed.error = "es wurde kein Ordner angegeben";
     else if (options.search.minSize.value_or(0)
         > options.search.maxSize.value_or(std::numeric_limits<std::uint64_t>::max()))
@@ -302,8 +334,8 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
         parsed.error = "--newer-than liegt nicht vor --older-than";
     else if (int {options.trash} + int {options.reflink} + int {options.hardlink} > 1)
         parsed.error = "--trash, --reflink und --hardlink schließen einander aus";
-    else if ((options.dryRun || !options.keepIn.empty()) && !actsOnDuplicates(options))
-        parsed.error = "--dry-run und --keep-in gehören zu --trash, --reflink oder --hardlink";
+    else if ((options.dryRun || !options.keepIn.empty() || options.keepRuleGiven) && !actsOnDuplicates(options))
+        parsed.error = "--dry-run, --keep und --keep-in gehören zu --trash, --reflink oder --hardlink";
     return parsed;
 }
 
@@ -334,7 +366,8 @@ std::string kowachtHelpText()
           "      --max-size GRÖSSE  nur Dateien bis zu dieser Größe\n"
           "      --no-empty         leere Dateien auslassen\n"
           "      --exclude MUSTER   Ordner und Dateien dieses Namens auslassen, z. B. node_modules\n"
-          "                         oder \"*.tmp\" (wiederholbar; Ordner werden nicht betreten)\n"
+          "                         oder \"*.tmp\" (wiederholbar; Ordner werden nicht betreten);\n"
+          "                         mit \"/\" ein Pfad unter dem Ordner, z. B. a/cache, \"*/build\"\n"
           "      --one-link         von harten Links nur einen Pfad je Datei ausgeben\n"
           "      --hidden           auch versteckte Dateien und Ordner durchsuchen (Namen mit \".\")\n"
           "      --newer-than=WANN  nur Dateien, die seit WANN geändert wurden: ein Tag (2024-01-31),\n"
@@ -355,16 +388,23 @@ std::string kowachtHelpText()
           "                         Links auf sie ersetzen: die Pfade werden eine Datei (eine\n"
           "                         Änderung zeigt sich in allen), Besitzer, Rechte und Zeiten\n"
           "                         sind die der behaltenen\n"
+          "      --keep=REGEL       mit --trash, --reflink oder --hardlink: welche Datei eines Blocks\n"
+          "                         bleibt: first (die erste, Vorgabe), oldest, newest (nach der\n"
+          "                         Änderungszeit), shortest, longest (nach der Länge des Pfads)\n"
           "      --keep-in ORDNER   mit --trash, --reflink oder --hardlink: die Dateien unter\n"
-          "                         ORDNER behalten (wiederholbar)\n"
+          "                         ORDNER behalten (wiederholbar; geht --keep vor)\n"
+          "      --from-list=LISTE  mit --trash, --reflink oder --hardlink: nicht suchen, sondern die\n"
+          "                         Blöcke einer gespeicherten (und durchgesehenen) Liste nehmen;\n"
+          "                         jede Datei wird vorher Byte für Byte mit der bleibenden verglichen\n"
           "      --dry-run          mit --trash, --reflink oder --hardlink: nur zeigen, was\n"
           "                         geschähe\n"
           "      --help             diese Hilfe anzeigen\n"
           "      --version          die Version anzeigen\n"
           "\n"
-          "Versteckte Dateien und Ordner (der Name beginnt mit \".\"), symbolische Links und\n"
-          "Gerätedateien werden übergangen. Meldungen und das Ergebnis der Suche stehen in der\n"
-          "Standardfehlerausgabe, die Liste allein in der Standardausgabe.\n"
+          "Versteckte Dateien und Ordner (der Name beginnt mit \".\"; außer mit --hidden),\n"
+          "symbolische Links und Gerätedateien werden übergangen. Meldungen und das Ergebnis\n"
+          "der Suche stehen in der Standardfehlerausgabe, die Liste allein in der\n"
+          "Standardausgabe.\n"
           "\n"
           "Rückgabewert:\n"
           "  0  die Suche ist vollständig, alles konnte gelesen werden\n"

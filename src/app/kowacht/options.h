@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw::app
@@ -19,6 +20,11 @@ enum class OutputFormat {
     Json, // one document: the search and its groups
     Csv, // RFC 4180: group number, size, path
 };
+
+// Which copy of a block stays when the others go (--keep): the first in the list, the
+// oldest or newest by modification time, the one with the shortest or longest path.
+enum class KeepRule { First, Oldest, Newest, Shortest, Longest };
+std::optional<KeepRule> keepRuleNamed(std::string_view name);
 
 struct KowachtOptions {
     bool recursive = false;
@@ -35,8 +41,11 @@ struct KowachtOptions {
     bool hardlink = false; // replace the duplicates by hard links
     bool dryRun = false;
     std::vector<std::string> keepIn;
+    KeepRule keep = KeepRule::First;
+    bool keepRuleGiven = false;
     unsigned threads = 0; // 0: one per core
     search::ReadAhead readAhead = search::ReadAhead::WhenWaiting;
+    std::string fromList; // act on the blocks of this list instead of searching
     std::vector<std::string> folders; // as given
 };
 

@@ -129,12 +129,14 @@ int actOnDuplicates(const KowachtOptions &options, const search::SearchOutcome &
 {
     if (options.trash) {
         const std::unique_ptr<fs::Trash> trash = fs::desktopTrash();
-        if (!carryOutTrash(planTrash(outcome.lines, keepIn), outcome.records.get(), *trash, options.dryRun, progress))
+        if (!carryOutTrash(planTrash(outcome.lines, keepIn, options.keep, outcome.records.get()), outcome.records.get(),
+                *trash, options.dryRun, progress))
             return kNotAllMoved;
     }
     if (options.reflink || options.hardlink) {
-        const LinkTotals totals = carryOutLinks(planLinks(outcome.lines, keepIn), outcome.records.get(),
-            options.reflink ? results::LinkKind::SharedBlocks : results::LinkKind::HardLink, options.dryRun, progress);
+        const LinkTotals totals = carryOutLinks(planLinks(outcome.lines, keepIn, options.keep, outcome.records.get()),
+            outcome.records.get(), options.reflink ? results::LinkKind::SharedBlocks : results::LinkKind::HardLink,
+            options.dryRun, progress);
         if (options.stats)
             progress.message(
                 std::string(options.dryRun ? "Durch die Verknüpfungen würden frei: " : "Durch die Verknüpfungen frei: ")
@@ -143,6 +145,29 @@ int actOnDuplicates(const KowachtOptions &options, const search::SearchOutcome &
             return kNotAllMoved;
     }
     return kCompleted;
+}
+
+// --from-list: the blocks of a list written earlier (and perhaps edited), acted on as after a
+// search. Every line stays, also one whose file is gone: the act says so of it, and a block
+// whose copy to keep is gone or differs keeps every file.
+int actOnList(const KowachtOptions &options, const std::vector<std::string> &keepIn)
+{
+    const results::ReopenedList list = results::reopenList(options.fromList, [](const std::string &) { return true; });
+    if (list.error || !list.opened) {
+        std::fprintf(stderr, "kowacht: '%s': %s\n", escapedForMessage(options.fromList).c_str(),
+            results::reopenErrorText(list.error).c_str());
+        return kUsageError;
+    }
+    search::SearchOutcome fromList;
+    const std::string here = fs::currentFolder();
+    for (const std::string &line : list.lines)
+        fromList.lines.push_back(line.empty() ? line : fs::normalizedAbsolute(fs::portableSeparators(line), here));
+    ProgressLine progress(stderr, liveDisplayForStderr(options.quiet));
+    try {
+        return actOnDuplicates(options, fromList, keepIn, progress);
+    } catch (...) {
+        return actionFailed(options, search::SearchFailure::of(std::current_exception()));
+    }
 }
 
 int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
@@ -162,7 +187,11 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
     search::SearchRequest request;
     SearchDescription described {&options, {}, {}};
     std::vector<std::string> keepIn;
-    if (!buildRequest(options, request, described.folders) || !keepFolders(options, keepIn))
+    if (!keepFolders(options, keepIn))
+        return kUsageError;
+    if (!options.fromList.empty())
+        return actOnList(options, keepIn);
+    if (!buildRequest(options, request, described.folders))
         return kUsageError;
 
     ProgressLine progress(stderr, liveDisplayForStderr(options.quiet));

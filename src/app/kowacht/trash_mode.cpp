@@ -1,11 +1,13 @@
 #include "app/kowacht/trash_mode.h"
 
+#include "fs/entry.h"
 #include "fs/path_text.h"
 #include "results/deletion.h"
 #include "search/result_list.h"
 #include "search/texts.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kw::app
 {
@@ -18,12 +20,56 @@ bool below(const std::string &path, const std::vector<std::string> &folders)
         [&](const std::string &folder) { return path.starts_with(fs::entryForm(folder)); });
 }
 
+// Characters, not bytes: "ä" is as long as "a".
+std::size_t pathLength(const std::string &path)
+{
+    return static_cast<std::size_t>(
+        std::count_if(path.begin(), path.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The block in the order `rule` prefers its files, ties in list order. A file without a
+// record (none was given) comes last for the times.
+std::vector<std::string> preferred(std::vector<std::string> block, KeepRule rule, const search::SearchRecords *records)
+{
+    // As the search saw it; a list read back has no records: as the file is now.
+    const auto modified = [&](const std::string &path) -> std::optional<std::int64_t> {
+        if (records == nullptr) {
+            const fs::EntryResult now = fs::findEntry(path);
+            return now.error ? std::nullopt : std::optional(now.entry.status.modified);
+        }
+        const search::FoundFile *found = records->find(path);
+        return found != nullptr ? std::optional(found->stamp.modified) : std::nullopt;
+    };
+    const auto before = [&](const std::string &a, const std::string &b) {
+        switch (rule) {
+        case KeepRule::First:
+            return false;
+        case KeepRule::Oldest:
+        case KeepRule::Newest: {
+            const auto ta = modified(a), tb = modified(b);
+            if (!ta || !tb)
+                return ta.has_value() && !tb.has_value();
+            return rule == KeepRule::Oldest ? *ta < *tb : *ta > *tb;
+        }
+        case KeepRule::Shortest:
+            return pathLength(a) < pathLength(b);
+        case KeepRule::Longest:
+            return pathLength(a) > pathLength(b);
+        }
+        return false;
+    };
+    std::stable_sort(block.begin(), block.end(), before);
+    return block;
+}
+
 } // namespace
 
-TrashPlan planTrash(const search::ResultList &lines, const std::vector<std::string> &keepIn)
+TrashPlan planTrash(const search::ResultList &lines, const std::vector<std::string> &keepIn, KeepRule rule,
+    const search::SearchRecords *records)
 {
     TrashPlan plan;
-    for (const std::vector<std::string> &block : search::blocksOf(lines)) {
+    for (const std::vector<std::string> &listed : search::blocksOf(lines)) {
+        const std::vector<std::string> block = preferred(listed, rule, records);
         std::vector<std::string> kept;
         std::vector<std::string> going;
         for (std::size_t i = 0; i < block.size(); ++i) {
@@ -31,7 +77,7 @@ TrashPlan planTrash(const search::ResultList &lines, const std::vector<std::stri
             (keep ? kept : going).push_back(block[i]);
         }
         if (kept.empty()) {
-            plan.leftAlone.push_back(block.front());
+            plan.leftAlone.push_back(listed.front());
             continue;
         }
         for (std::string &path : going)
