@@ -1,19 +1,22 @@
 #include "search/engine.h"
 
-#include "fs/path_text.h"
-
 #include "fs/descriptor_limits.h"
+#include "fs/entry.h"
 #include "fs/file_access.h"
 #include "fs/handle_budget.h"
+#include "fs/path_text.h"
 #include "search/comparison.h"
 #include "search/folder_collection.h"
 #include "search/inventory.h"
 #include "search/size_grouping.h"
 #include "search/texts.h"
 
+#include <algorithm>
 #include <exception>
 #include <numeric>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kw::search
 {
@@ -38,6 +41,67 @@ ListingSettings listingSettings(const SearchRequest &request, const EngineOption
     if (!paths.empty())
         settings.excludedPaths.emplace(paths);
     return settings;
+}
+
+// The files named themselves, added to the folder list: to the line of their folder where the
+// search listed it, else to a line of their own, from a top folder of its own.
+void addNamedFiles(const SearchRequest &request, const ListingSettings &settings, CollectedFolders &folders,
+    std::vector<FolderLine> &lines, SearchState &state, SearchObserver &observer)
+{
+    if (request.files.empty())
+        return;
+    std::unordered_map<std::string, std::size_t> lineOf;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lineOf.emplace(lines[i].path, i);
+    std::unordered_set<std::string> named;
+    for (const std::string &path : request.files) {
+        if (!named.insert(path).second)
+            continue;
+        const fs::EntryResult found = fs::findEntry(path);
+        if (found.error || !found.entry.isRegularFile()) {
+            ++state.AccessErrorCount;
+            observer.skipped(path, found.error ? found.error : std::make_error_code(std::errc::invalid_argument));
+            continue;
+        }
+        const fs::FileStamp stamp = found.entry.status.stamp();
+        if (!settings.sizes.allows(stamp.size) || !settings.modified.allows(stamp.modified))
+            continue;
+        const std::string folder = fs::entryForm(path.substr(0, std::max(path.rfind('/'), fs::rootLength(path))));
+        auto place = lineOf.find(folder);
+        if (place == lineOf.end()) {
+            fs::Opened top = fs::openFolder(fs::folderForm(folder));
+            if (top.error) {
+                ++state.AccessErrorCount;
+                observer.skipped(path, top.error);
+                continue;
+            }
+            const fs::Status status = fs::statusOf(top.fd.get());
+            FolderLine line;
+            line.path = folder;
+            line.top = static_cast<std::uint32_t>(folders.tops.size());
+            line.files = std::make_unique<fs::FolderFiles>();
+            line.files->handle = fs::openNameHandleBelow(top.fd.get(), "", true).fd;
+            folders.tops.push_back({fs::folderForm(folder), std::move(top.fd), status.identity()});
+            place = lineOf.emplace(folder, lines.size()).first;
+            lines.push_back(std::move(line));
+        }
+        FolderLine &line = lines[place->second];
+        if (!line.files)
+            line.files = std::make_unique<fs::FolderFiles>();
+        fs::FolderFiles &files = *line.files;
+        const std::string_view name = fs::baseName(path);
+        const bool listed = std::any_of(files.files.begin(), files.files.end(),
+            [&](const fs::ListedFile &file) { return files.nameOf(file) == name; });
+        if (listed)
+            continue;
+        fs::ListedFile file;
+        file.nameOffset = static_cast<std::uint32_t>(files.names.size());
+        file.nameLength = static_cast<std::uint16_t>(name.size());
+        file.stamp = stamp;
+        files.names.append(name);
+        files.files.push_back(file);
+    }
+    lines = finalFolderList(std::move(lines));
 }
 
 ComparisonSettings comparisonSettings(const SearchRequest &request, const EngineOptions &options)
@@ -107,6 +171,7 @@ SearchOutcome runSearch(const SearchRequest &request, SearchObserver &observer, 
                 options.hooks->afterFolders();
             observer.phaseStarted(Phase::FileSearch);
             std::vector<FolderLine> lines = finalFolderList(std::move(folders.lines));
+            addNamedFiles(request, settings, folders, lines, state, observer);
             checkCancel(options.cancel);
             inventory = takeInventory(std::move(folders.tops), std::move(lines), state, observer);
             checkCancel(options.cancel);

@@ -32,6 +32,9 @@ struct SearchRequest {
     bool includeSubfolders = false;
     std::string filter = "*.*";
     SearchFilters filters;
+    // Files named themselves (absolute): candidates beside the folders' files, whatever the
+    // filter and hidden or not; one also found in a folder, or named twice, counts once.
+    std::vector<std::string> files = {};
 };
 
 } // namespace kw::search

@@ -100,6 +100,34 @@ TEST_F(Kowacht, HiddenFilesAndTimesWidenOrNarrowTheSearch)
     }
 }
 
+// Files named themselves are candidates beside the folders' files, each counted once.
+TEST_F(Kowacht, FilesNamedAreCandidatesThemselves)
+{
+    const std::string a = p("Fotos/a.jpg"), e = p("Fotos/e.txt"), f = p("Archiv/f.jpg");
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"Fotos/a.jpg", "Fotos/e.txt"}, a + "\n" + e + "\n"},
+        {{"Fotos/e.txt", "Fotos/a.jpg", "Fotos/e.txt"}, a + "\n" + e + "\n"}, // named twice: once
+        {{"Fotos/e.txt", "-f", "*.jpg", "Archiv"}, f + "\n" + e + "\n"}, // whatever the filter
+        {{"Fotos/a.jpg", "Fotos"},
+            a + "\n" + e + "\n" + p("Fotos/Urlaub/b.jpg") + "\n\n" + p("Fotos/d.jpg") + "\n" + p("Fotos/Urlaub/c.JPG")
+                + "\n"}, // found in a folder too: once
+        {{"Fotos/.versteckt.jpg", "Archiv/f.jpg"}, f + "\n" + p("Fotos/.versteckt.jpg") + "\n"},
+        {{"Fotos/a.jpg"}, ""},
+    };
+    for (const auto &[operands, out] : rows) {
+        std::vector<std::string> args = operands;
+        args.insert(args.begin(), "-r");
+        const Outcome run = kowacht(t, t.root(), args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, out) << operands.back();
+    }
+    // From a list of names ended by NUL, as find -print0 writes it, and with the operands.
+    ASSERT_TRUE(TempTree::writeAt(t.path("namen"), std::string("Fotos/a.jpg\0Archiv\0", 19)));
+    EXPECT_EQ(kowacht(t, t.root(), {"--files0-from=namen", "Fotos/e.txt"}).out, f + "\n" + a + "\n" + e + "\n");
+    ASSERT_TRUE(TempTree::writeAt(t.path("namen"), std::string("Archiv\0\0", 8)));
+    EXPECT_EQ(kowacht(t, t.root(), {"--files0-from=namen"}).status, 2); // an empty name
+}
+
 TEST_F(Kowacht, OutputFileHasCrLfAfterEveryLine)
 {
     const Outcome run = kowacht(t, t.root(), {"-r", "-q", "-o", "liste.txt", "Fotos"});
@@ -124,7 +152,8 @@ TEST_F(Kowacht, UsageErrorsSearchNothing)
     const Outcome unknown = kowacht(t, t.root(), {"--rekursiv", "Fotos"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err,
-        "kowacht: unbekannte Option „--rekursiv“\nAufruf: kowacht [OPTION]... ORDNER...\nMehr mit: kowacht --help\n");
+        "kowacht: unbekannte Option „--rekursiv“\nAufruf: kowacht [OPTION]... [ORDNER|DATEI]...\nMehr mit: kowacht "
+        "--help\n");
     EXPECT_EQ(kowacht(t, t.root(), {"Fotos", "-x"}).err.find("kowacht: unbekannte Option „-x“\n"), 0U);
     EXPECT_EQ(
         kowacht(t, t.root(), {"Fotos", "--filter"}).err.find("kowacht: der Option „--filter“ fehlt der Wert\n"), 0U);
@@ -139,13 +168,13 @@ TEST_F(Kowacht, UsageErrorsSearchNothing)
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "kowacht: 'fehlt' existiert nicht.\n");
-    EXPECT_EQ(kowacht(t, t.root(), {"Fotos/a.jpg"}).err,
-        "kowacht: '" + fs::nativeSeparators("Fotos/a.jpg") + "' ist kein Ordner.\n");
+    EXPECT_EQ(kowacht(t, t.root(), {"Fotos/fehlt.jpg"}).err,
+        "kowacht: '" + fs::nativeSeparators("Fotos/fehlt.jpg") + "' existiert nicht.\n");
     EXPECT_EQ(kowacht(t, t.root(), {"--recursive=yes", "Fotos"})
                   .err.find("kowacht: die Option „--recursive“ erlaubt keinen Wert\n"),
         0U);
     EXPECT_FALSE(std::filesystem::exists(onDisk(p("liste.txt"))));
-    EXPECT_EQ(kowacht(t, t.root(), {"Fotos/a.jpg"}).status, 2);
+    EXPECT_EQ(kowacht(t, t.root(), {"--files0-from=fehlt", "Fotos"}).status, 2);
 }
 
 TEST_F(Kowacht, HelpAndVersionWhereverTheyStand)

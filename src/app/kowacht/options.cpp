@@ -34,6 +34,7 @@ enum LongOnly {
     HiddenOption,
     KeepOption,
     FromListOption,
+    Files0FromOption,
     NewerThanOption,
     OlderThanOption,
 };
@@ -60,6 +61,7 @@ const option kLongOptions[] = {
     {"keep-in", required_argument, nullptr, KeepInOption},
     {"keep", required_argument, nullptr, KeepOption},
     {"from-list", required_argument, nullptr, FromListOption},
+    {"files0-from", required_argument, nullptr, Files0FromOption},
     {"threads", required_argument, nullptr, ThreadsOption},
     {"read-ahead", required_argument, nullptr, ReadAheadOption},
     {"help", no_argument, nullptr, HelpOption},
@@ -237,6 +239,11 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
             return "--from-list braucht den Namen einer Liste";
         options.fromList = value;
         return {};
+    case Files0FromOption:
+        if (value.empty())
+            return "--files0-from braucht eine Datei oder \"-\"";
+        options.files0From = value;
+        return {};
     case KeepOption: {
         const auto rule = keepRuleNamed(value);
         if (!rule)
@@ -321,11 +328,11 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
         }
         options.folders.emplace_back(argv[i]);
     }
-    if (!options.fromList.empty() && !options.folders.empty())
+    if (!options.fromList.empty() && (!options.folders.empty() || !options.files0From.empty()))
         parsed.error = "mit --from-list wird nicht gesucht: keine Ordner dazu";
     else if (!options.fromList.empty() && !actsOnDuplicates(options))
         parsed.error = "--from-list gehört zu --trash, --reflink oder --hardlink";
-    else if (options.folders.empty() && options.fromList.empty())
+    else if (options.folders.empty() && options.fromList.empty() && options.files0From.empty())
         parsed.error = "es wurde kein Ordner angegeben";
     else if (options.search.minSize.value_or(0)
         > options.search.maxSize.value_or(std::numeric_limits<std::uint64_t>::max()))
@@ -341,7 +348,7 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
 
 std::string kowachtUsageLine()
 {
-    return "Aufruf: kowacht [OPTION]... ORDNER...\n";
+    return "Aufruf: kowacht [OPTION]... [ORDNER|DATEI]...\n";
 }
 
 std::string kowachtHelpText()
@@ -350,8 +357,9 @@ std::string kowachtHelpText()
         + "\n"
           "Sucht in den ORDNERn nach Dateien mit gleichem Inhalt (Byte für Byte verglichen) und gibt\n"
           "sie in Blöcken aus: ein Pfad je Zeile, Blöcke durch eine Leerzeile getrennt. Der erste\n"
-          "ORDNER ist der Startordner, die weiteren werden zusätzlich durchsucht. Optionen dürfen\n"
-          "zwischen den Ordnern stehen; nach \"--\" ist alles ein Ordner.\n"
+          "ORDNER ist der Startordner, die weiteren werden zusätzlich durchsucht. Eine genannte\n"
+          "DATEI ist selbst ein Kandidat, welchen Filter es auch gibt. Optionen dürfen zwischen den\n"
+          "Ordnern stehen; nach \"--\" ist alles ein Ordner oder eine Datei.\n"
           "\n"
           "  -r, --recursive        untergeordnete Ordner einbeziehen\n"
           "  -f, --filter MASKE     Dateifilter, Muster durch \";\" getrennt, z. B. \"*.jpg;*.gif\"\n"
@@ -393,6 +401,8 @@ std::string kowachtHelpText()
           "                         Änderungszeit), shortest, longest (nach der Länge des Pfads)\n"
           "      --keep-in ORDNER   mit --trash, --reflink oder --hardlink: die Dateien unter\n"
           "                         ORDNER behalten (wiederholbar; geht --keep vor)\n"
+          "      --files0-from=F    weitere Ordner und Dateien aus F lesen, jeder Name mit NUL\n"
+          "                         beendet (\"-\": die Standardeingabe), etwa von find -print0\n"
           "      --from-list=LISTE  mit --trash, --reflink oder --hardlink: nicht suchen, sondern die\n"
           "                         Blöcke einer gespeicherten (und durchgesehenen) Liste nehmen;\n"
           "                         jede Datei wird vorher Byte für Byte mit der bleibenden verglichen\n"

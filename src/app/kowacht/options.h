@@ -46,6 +46,7 @@ struct KowachtOptions {
     unsigned threads = 0; // 0: one per core
     search::ReadAhead readAhead = search::ReadAhead::WhenWaiting;
     std::string fromList; // act on the blocks of this list instead of searching
+    std::string files0From; // more operands, ended by NUL, from this file ("-": standard input)
     std::vector<std::string> folders; // as given
 };
 

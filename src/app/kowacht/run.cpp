@@ -42,25 +42,81 @@ int usageError(const std::string &text)
 }
 
 // The folders as the engine wants them: the first is the start folder, the others are
-// active marked folders. Relative ones are taken from the current folder.
+// active marked folders. Relative ones are taken from the current folder. A file named is a
+// candidate itself; where only files are named, the first one's folder stands as the start
+// folder, with a filter that lists none of its files.
 bool buildRequest(const KowachtOptions &options, search::SearchRequest &request, std::vector<std::string> &folders)
 {
     const std::string here = fs::currentFolder();
-    for (std::size_t i = 0; i < options.folders.size(); ++i) {
-        const std::string folder = resolvedFolderArgument(options.folders[i], here);
-        if (const std::string why = notAFolder(folder); !why.empty()) {
-            std::fprintf(stderr, "kowacht: '%s' %s.\n", escapedForMessage(options.folders[i]).c_str(), why.c_str());
+    for (const std::string &given : options.folders) {
+        const std::string path = resolvedFolderArgument(given, here);
+        if (const fs::PathKind kind = fs::kindOf(path, false); !kind.error && kind.kind == fs::EntryKind::RegularFile) {
+            request.files.push_back(path);
+            continue;
+        }
+        if (const std::string why = notAFolder(path); !why.empty()) {
+            std::fprintf(stderr, "kowacht: '%s' %s.\n", escapedForMessage(given).c_str(),
+                why == "ist kein Ordner" ? "ist weder ein Ordner noch eine Datei" : why.c_str());
             return false;
         }
-        folders.push_back(folder);
-        if (i == 0)
-            request.startFolder = folder;
+        folders.push_back(path);
+        if (request.startFolder.empty())
+            request.startFolder = path;
         else
-            request.markedFolders.push_back({fs::entryForm(folder), true});
+            request.markedFolders.push_back({fs::entryForm(path), true});
     }
-    request.includeSubfolders = options.recursive;
-    request.filter = options.filter;
+    const bool filesOnly = request.startFolder.empty();
+    if (filesOnly) {
+        const std::string &first = request.files.front();
+        request.startFolder = first.substr(0, std::max(first.rfind('/'), fs::rootLength(first)));
+    }
+    request.includeSubfolders = options.recursive && !filesOnly;
+    request.filter = filesOnly ? std::string() : options.filter;
     request.filters = shell::filtersOf(options.search);
+    return true;
+}
+
+// --files0-from: names ended by NUL, from a file or ("-") standard input, as GNU du reads them.
+// The operands of the command line come first.
+bool readNamedOperands(KowachtOptions &options)
+{
+    if (options.files0From.empty())
+        return true;
+    std::FILE *in = options.files0From == "-" ? stdin : std::fopen(options.files0From.c_str(), "rb");
+    if (in == nullptr) {
+        std::fprintf(stderr, "kowacht: '%s' (--files0-from): %s\n", escapedForMessage(options.files0From).c_str(),
+            search::reasonText({errno, std::generic_category()}).c_str());
+        return false;
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    if (in != stdin)
+        std::fclose(in);
+    if (failed) {
+        std::fprintf(stderr, "kowacht: '%s' (--files0-from) konnte nicht gelesen werden\n",
+            escapedForMessage(options.files0From).c_str());
+        return false;
+    }
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        if (end == start) {
+            std::fprintf(stderr, "kowacht: ein leerer Name in '%s' (--files0-from)\n",
+                escapedForMessage(options.files0From).c_str());
+            return false;
+        }
+        options.folders.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    if (options.folders.empty()) {
+        std::fprintf(
+            stderr, "kowacht: '%s' (--files0-from) nennt nichts\n", escapedForMessage(options.files0From).c_str());
+        return false;
+    }
     return true;
 }
 
@@ -172,8 +228,8 @@ int actOnList(const KowachtOptions &options, const std::vector<std::string> &kee
 
 int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
 {
-    const ParsedOptions parsed = parseKowachtOptions(argc, argv);
-    const KowachtOptions &options = parsed.options;
+    ParsedOptions parsed = parseKowachtOptions(argc, argv);
+    KowachtOptions &options = parsed.options;
     if (options.help) {
         std::fputs(kowachtHelpText().c_str(), stdout);
         return writeToStdout({}) ? kWriteFailed : kCompleted;
@@ -191,7 +247,7 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
         return kUsageError;
     if (!options.fromList.empty())
         return actOnList(options, keepIn);
-    if (!buildRequest(options, request, described.folders))
+    if (!readNamedOperands(options) || !buildRequest(options, request, described.folders))
         return kUsageError;
 
     ProgressLine progress(stderr, liveDisplayForStderr(options.quiet));
