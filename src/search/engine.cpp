@@ -189,6 +189,14 @@ SearchOutcome runSearch(const SearchRequest &request, SearchObserver &observer, 
             outcome.failure = std::move(compared.failure);
         if (options.keepRecords)
             outcome.records = recordsOf(inventory, compared, request.startFolder);
+        if (options.keepTree) {
+            for (const InventoryFolder &folder : inventory.folders) {
+                TreeFolder &kept = outcome.tree.emplace_back();
+                kept.path = folder.path;
+                for (const fs::ListedFile &file : folder.files)
+                    kept.files.emplace_back(folder.names.substr(file.nameOffset, file.nameLength), file.stamp.size);
+            }
+        }
         outcome.lines = std::move(compared.lines);
         outcome.widthProbes = std::move(compared.widthProbes);
         outcome.blockSizes = std::move(compared.blockSizes);

@@ -1,6 +1,7 @@
 // A whole duplicate search, from the request to the result list.
 #pragma once
 
+#include "search/duplicate_folders.h"
 #include "search/observer.h"
 #include "search/options.h"
 #include "search/records.h"
@@ -30,6 +31,7 @@ struct SearchOutcome {
     // beside, the failure (nothing, where a phase before the comparison failed).
     std::optional<SearchFailure> failure;
     std::shared_ptr<const SearchRecords> records; // with EngineOptions::keepRecords
+    std::vector<TreeFolder> tree; // with EngineOptions::keepTree
     unsigned comparisonThreads = 0; // that compared at the end, the calling one included
 
     // "Suchergebnis (X aus Y Dateien)", with " / E Fehler!" when something could not be read.

@@ -34,6 +34,7 @@ struct EngineOptions {
     std::optional<std::size_t> folderHandles;
     ReadAhead readAhead = ReadAhead::WhenWaiting;
     bool keepRecords = false; // note of every listed file what trashing it checks first
+    bool keepTree = false; // every listed folder and its files, for duplicate folders
     // When set, each block is handed over as soon as it is found, in list order, and the
     // outcome's list stays empty: a long list need not be held.
     std::function<void(const std::vector<std::string> &block, std::uint64_t size)> blockSink;

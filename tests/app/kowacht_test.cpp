@@ -128,6 +128,28 @@ TEST_F(Kowacht, FilesNamedAreCandidatesThemselves)
     EXPECT_EQ(kowacht(t, t.root(), {"--files0-from=namen"}).status, 2); // an empty name
 }
 
+// Equal folders: nested ones, one differing in a byte, one in a name, one lacking an empty
+// subfolder, empty ones.
+TEST(KowachtFolders, WholeTreesAlikeComeFirstAndTheirFilesNotAgain)
+{
+    TempTree t;
+    for (const char *folder : {"A", "B", "C", "D", "G"})
+        t.file(std::string(folder) + "/x.txt", "eins");
+    for (const char *folder : {"A", "B", "C", "G"})
+        t.file(std::string(folder) + "/sub/y.txt", "zwei");
+    t.file("C/sub/y.txt", "zwej");
+    t.file("D/sub/z.txt", "zwei");
+    for (const char *folder : {"A/leer", "B/leer", "C/leer", "D/leer", "E", "F"})
+        t.dir(folder);
+    const auto p = [&](std::string_view relative) { return fs::nativeSeparators(t.path(relative)); };
+    const KowachtRun run = runKowacht(t, t.root(), {"--folders", "."});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+        p("A") + fs::nativeSeparators("/") + "\n" + p("B") + fs::nativeSeparators("/") + "\n\n" + p("D/sub/z.txt")
+            + "\n" + p("G/sub/y.txt") + "\n\n" + p("C/x.txt") + "\n" + p("D/x.txt") + "\n" + p("G/x.txt") + "\n");
+    EXPECT_EQ(runKowacht(t, t.root(), {"--folders", "--trash", "."}).status, 2); // not yet
+}
+
 TEST_F(Kowacht, OutputFileHasCrLfAfterEveryLine)
 {
     const Outcome run = kowacht(t, t.root(), {"-r", "-q", "-o", "liste.txt", "Fotos"});

@@ -35,6 +35,7 @@ enum LongOnly {
     KeepOption,
     FromListOption,
     Files0FromOption,
+    FoldersOption,
     NewerThanOption,
     OlderThanOption,
 };
@@ -62,6 +63,7 @@ const option kLongOptions[] = {
     {"keep", required_argument, nullptr, KeepOption},
     {"from-list", required_argument, nullptr, FromListOption},
     {"files0-from", required_argument, nullptr, Files0FromOption},
+    {"folders", no_argument, nullptr, FoldersOption},
     {"threads", required_argument, nullptr, ThreadsOption},
     {"read-ahead", required_argument, nullptr, ReadAheadOption},
     {"help", no_argument, nullptr, HelpOption},
@@ -239,6 +241,9 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
             return "--from-list braucht den Namen einer Liste";
         options.fromList = value;
         return {};
+    case FoldersOption:
+        options.duplicateFolders = true;
+        return {};
     case Files0FromOption:
         if (value.empty())
             return "--files0-from braucht eine Datei oder \"-\"";
@@ -334,6 +339,11 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
         parsed.error = "--from-list gehört zu --trash, --reflink oder --hardlink";
     else if (options.folders.empty() && options.fromList.empty() && options.files0From.empty())
         parsed.error = "es wurde kein Ordner angegeben";
+    else if (options.duplicateFolders && (actsOnDuplicates(options) || !options.fromList.empty()))
+        parsed.error
+            = "--folders zeigt gleiche Ordner nur an: mit --trash, --reflink oder --hardlink geht es noch nicht";
+    else if (options.duplicateFolders && options.format != OutputFormat::Text && options.format != OutputFormat::Null)
+        parsed.error = "--folders gibt es für die Formate text und null";
     else if (options.search.minSize.value_or(0)
         > options.search.maxSize.value_or(std::numeric_limits<std::uint64_t>::max()))
         parsed.error = "--min-size ist größer als --max-size";
@@ -401,6 +411,9 @@ std::string kowachtHelpText()
           "                         Änderungszeit), shortest, longest (nach der Länge des Pfads)\n"
           "      --keep-in ORDNER   mit --trash, --reflink oder --hardlink: die Dateien unter\n"
           "                         ORDNER behalten (wiederholbar; geht --keep vor)\n"
+          "      --folders          zuerst Gruppen gleicher Ordner (gleiche Namen, jede Datei Byte für\n"
+          "                         Byte gleich, ganzer Baum; Zeilen enden auf \"/\"), danach die\n"
+          "                         Dateien außerhalb dieser Ordner; schließt -r ein\n"
           "      --files0-from=F    weitere Ordner und Dateien aus F lesen, jeder Name mit NUL\n"
           "                         beendet (\"-\": die Standardeingabe), etwa von find -print0\n"
           "      --from-list=LISTE  mit --trash, --reflink oder --hardlink: nicht suchen, sondern die\n"

@@ -45,6 +45,7 @@ struct KowachtOptions {
     bool keepRuleGiven = false;
     unsigned threads = 0; // 0: one per core
     search::ReadAhead readAhead = search::ReadAhead::WhenWaiting;
+    bool duplicateFolders = false; // --folders: equal folder trees first, then the files outside them
     std::string fromList; // act on the blocks of this list instead of searching
     std::string files0From; // more operands, ended by NUL, from this file ("-": standard input)
     std::vector<std::string> folders; // as given

@@ -70,10 +70,27 @@ bool buildRequest(const KowachtOptions &options, search::SearchRequest &request,
         const std::string &first = request.files.front();
         request.startFolder = first.substr(0, std::max(first.rfind('/'), fs::rootLength(first)));
     }
-    request.includeSubfolders = options.recursive && !filesOnly;
+    request.includeSubfolders = (options.recursive || options.duplicateFolders) && !filesOnly;
     request.filter = filesOnly ? std::string() : options.filter;
     request.filters = shell::filtersOf(options.search);
     return true;
+}
+
+// The groups of equal folders as blocks of folder lines ("…/"), before the file blocks that
+// lie outside them.
+search::ResultList withDuplicateFolders(const search::SearchOutcome &outcome)
+{
+    search::DuplicateFolders found = search::duplicateFolders(outcome.tree, outcome.lines);
+    search::ResultList lines;
+    for (const search::FolderGroup &group : found.groups) {
+        if (!lines.empty())
+            lines.emplace_back();
+        lines.insert(lines.end(), group.folders.begin(), group.folders.end());
+    }
+    if (!lines.empty() && !found.lines.empty())
+        lines.emplace_back();
+    lines.insert(lines.end(), found.lines.begin(), found.lines.end());
+    return lines;
 }
 
 // --files0-from: names ended by NUL, from a file or ("-") standard input, as GNU du reads them.
@@ -256,15 +273,19 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
     engine.readAhead = options.readAhead;
     // Each file is checked against them before it goes; JSON gives each file's identity.
     engine.keepRecords = actsOnDuplicates(options) || options.format == OutputFormat::Json;
+    engine.keepTree = options.duplicateFolders;
     engine.hooks = hooks;
     // Where nothing needs the whole list afterwards, each block goes out as it is found.
-    const bool streamed = options.format != OutputFormat::Json && options.output.empty() && !actsOnDuplicates(options);
+    const bool streamed = options.format != OutputFormat::Json && options.output.empty() && !actsOnDuplicates(options)
+        && !options.duplicateFolders;
     StreamedList stream(options.format, stdout);
     if (streamed)
         engine.blockSink
             = [&](const std::vector<std::string> &block, std::uint64_t size) { stream.block(block, size); };
-    const search::SearchOutcome outcome = search::runSearch(request, progress, engine);
+    search::SearchOutcome outcome = search::runSearch(request, progress, engine);
     progress.finish();
+    if (options.duplicateFolders)
+        outcome.lines = withDuplicateFolders(outcome);
     described.skipped = progress.skippedEntries();
 
     const std::error_code written = streamed   ? stream.finish()
