@@ -12,7 +12,7 @@ shift 3
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&2; exit 1; }
 loader=wine
 [ -x /usr/lib/wine/wine64 ] && loader=/usr/lib/wine/wine64
-export WINEPREFIX="$build/wineprefix-window" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$build/wineprefix-window" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # Qt6Test.dll alone comes from Qt's folder; every other DLL is found in the zip first.
 export WINEPATH="Z:$unpacked;Z:$qt/bin"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
