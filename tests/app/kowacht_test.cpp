@@ -148,6 +148,20 @@ TEST(KowachtFolders, WholeTreesAlikeComeFirstAndTheirFilesNotAgain)
         p("A") + fs::nativeSeparators("/") + "\n" + p("B") + fs::nativeSeparators("/") + "\n\n" + p("D/sub/z.txt")
             + "\n" + p("G/sub/y.txt") + "\n\n" + p("C/x.txt") + "\n" + p("D/x.txt") + "\n" + p("G/x.txt") + "\n");
     EXPECT_EQ(runKowacht(t, t.root(), {"--folders", "--trash", "."}).status, 2); // not yet
+    // JSON: each group's folders with the files and bytes of one tree.
+    const auto json = [&](std::string_view relative) {
+        std::string text = p(relative) + fs::nativeSeparators("/");
+        for (std::size_t at = 0; (at = text.find('\\', at)) != std::string::npos; at += 2)
+            text.insert(at, 1, '\\');
+        return "\"" + text + "\"";
+    };
+    const std::string out = runKowacht(t, t.root(), {"--folders", "--format=json", "."}).out;
+    const std::size_t groups = out.find("\"folder_groups\": [");
+    ASSERT_NE(groups, std::string::npos) << out;
+    const std::size_t a = out.find(json("A"), groups), b = out.find(json("B"), groups);
+    EXPECT_LT(a, b);
+    EXPECT_LT(out.find("\"files\": 2,", b), out.find("\"groups\": [", groups));
+    EXPECT_LT(out.find("\"bytes\": 8", b), out.find("\"groups\": [", groups));
 }
 
 TEST_F(Kowacht, OutputFileHasCrLfAfterEveryLine)

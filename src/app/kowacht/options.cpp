@@ -342,8 +342,8 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
     else if (options.duplicateFolders && (actsOnDuplicates(options) || !options.fromList.empty()))
         parsed.error
             = "--folders zeigt gleiche Ordner nur an: mit --trash, --reflink oder --hardlink geht es noch nicht";
-    else if (options.duplicateFolders && options.format != OutputFormat::Text && options.format != OutputFormat::Null)
-        parsed.error = "--folders gibt es für die Formate text und null";
+    else if (options.duplicateFolders && options.format == OutputFormat::Csv)
+        parsed.error = "--folders gibt es für die Formate text, null und json";
     else if (options.search.minSize.value_or(0)
         > options.search.maxSize.value_or(std::numeric_limits<std::uint64_t>::max()))
         parsed.error = "--min-size ist größer als --max-size";
@@ -413,7 +413,8 @@ std::string kowachtHelpText()
           "                         ORDNER behalten (wiederholbar; geht --keep vor)\n"
           "      --folders          zuerst Gruppen gleicher Ordner (gleiche Namen, jede Datei Byte für\n"
           "                         Byte gleich, ganzer Baum; Zeilen enden auf \"/\"), danach die\n"
-          "                         Dateien außerhalb dieser Ordner; schließt -r ein\n"
+          "                         Dateien außerhalb dieser Ordner; schließt -r ein (Formate\n"
+          "                         text, null, json)\n"
           "      --files0-from=F    weitere Ordner und Dateien aus F lesen, jeder Name mit NUL\n"
           "                         beendet (\"-\": die Standardeingabe), etwa von find -print0\n"
           "      --from-list=LISTE  mit --trash, --reflink oder --hardlink: nicht suchen, sondern die\n"

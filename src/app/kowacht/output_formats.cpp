@@ -62,7 +62,11 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
     json.key("folders").beginArray();
     for (const std::string &folder : search.folders)
         json.text(shown(folder));
-    json.endArray().key("filter").text(options.filter).key("recursive").boolean(options.recursive);
+    json.endArray()
+        .key("filter")
+        .text(options.filter)
+        .key("recursive")
+        .boolean(options.recursive || options.duplicateFolders);
     const search::SearchFilters filters = shell::filtersOf(options.search);
     json.key("min_size").number(filters.sizes.minimum).key("max_size");
     if (filters.sizes.maximum == std::numeric_limits<std::uint64_t>::max())
@@ -86,9 +90,23 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
     }
     json.endArray().endObject();
 
+    if (options.duplicateFolders) {
+        json.key("folder_groups").beginArray();
+        for (const search::FolderGroup &group : search.folderGroups) {
+            json.beginObject().key("folders").beginArray();
+            for (const std::string &folder : group.folders)
+                json.text(shown(folder));
+            json.endArray().key("files").number(group.files).key("bytes").number(group.bytes).endObject();
+        }
+        json.endArray();
+    }
     json.key("groups").beginArray();
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const std::uint64_t size = b < outcome.blockSizes.size() ? outcome.blockSizes[b] : 0;
+        // With --folders the blocks are those outside the equal folders: their sizes from the records.
+        const search::FoundFile *first = outcome.records ? outcome.records->find(blocks[b].front()) : nullptr;
+        const std::uint64_t size = options.duplicateFolders ? (first != nullptr ? first->stamp.size : 0)
+            : b < outcome.blockSizes.size()                 ? outcome.blockSizes[b]
+                                                            : 0;
         json.beginObject().key("size").number(size).key("paths").beginArray();
         for (const std::string &path : blocks[b])
             json.text(shown(path));

@@ -24,6 +24,7 @@ struct SearchDescription {
     const KowachtOptions *options = nullptr;
     std::vector<std::string> folders; // as searched: absolute
     std::vector<Skipped> skipped;
+    std::vector<search::FolderGroup> folderGroups = {}; // with --folders: equal folders, before the files
 };
 
 // The list in `format`. Paths go out as the file system holds their bytes, except in JSON,

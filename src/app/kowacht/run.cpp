@@ -77,10 +77,14 @@ bool buildRequest(const KowachtOptions &options, search::SearchRequest &request,
 }
 
 // The groups of equal folders as blocks of folder lines ("…/"), before the file blocks that
-// lie outside them.
-search::ResultList withDuplicateFolders(const search::SearchOutcome &outcome)
+// lie outside them; for JSON the groups go to `json` and the list keeps the file blocks alone.
+search::ResultList withDuplicateFolders(const search::SearchOutcome &outcome, SearchDescription *json)
 {
     search::DuplicateFolders found = search::duplicateFolders(outcome.tree, outcome.lines);
+    if (json != nullptr) {
+        json->folderGroups = std::move(found.groups);
+        return std::move(found.lines);
+    }
     search::ResultList lines;
     for (const search::FolderGroup &group : found.groups) {
         if (!lines.empty())
@@ -285,7 +289,7 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
     search::SearchOutcome outcome = search::runSearch(request, progress, engine);
     progress.finish();
     if (options.duplicateFolders)
-        outcome.lines = withDuplicateFolders(outcome);
+        outcome.lines = withDuplicateFolders(outcome, options.format == OutputFormat::Json ? &described : nullptr);
     described.skipped = progress.skippedEntries();
 
     const std::error_code written = streamed   ? stream.finish()
