@@ -49,15 +49,27 @@ public:
     OwnedHandle() = default;
     explicit OwnedHandle(NativeHandle native) : m_handle(native) { }
     OwnedHandle(OwnedHandle &&other) noexcept : m_handle(other.release()) { }
-    OwnedHandle &operator=(OwnedHandle &&other) noexcept;
+    OwnedHandle &operator=(OwnedHandle &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_handle = other.release();
+        }
+        return *this;
+    }
     OwnedHandle(const OwnedHandle &) = delete;
     OwnedHandle &operator=(const OwnedHandle &) = delete;
     ~OwnedHandle() { reset(); }
 
     Handle get() const { return m_handle; }
     bool valid() const { return m_handle.valid(); }
-    Handle release();
-    void reset();
+    Handle release()
+    {
+        const Handle handle = m_handle;
+        m_handle = Handle();
+        return handle;
+    }
+    void reset(); // closes it: each platform's own call
 
 private:
     Handle m_handle;

@@ -47,8 +47,7 @@ std::string nativeSeparators(std::string_view path)
 {
     std::string text(path);
     if (kDrives)
-        for (char &c : text)
-            c = c == '/' ? '\\' : c;
+        std::replace(text.begin(), text.end(), '/', '\\');
     return text;
 }
 
@@ -56,8 +55,7 @@ std::string portableSeparators(std::string_view path)
 {
     std::string text(path);
     if (kDrives)
-        for (char &c : text)
-            c = c == '\\' ? '/' : c;
+        std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
 

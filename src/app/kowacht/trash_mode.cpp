@@ -7,6 +7,7 @@
 #include "search/texts.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace kw::app
@@ -28,10 +29,13 @@ std::size_t pathLength(const std::string &path)
 }
 
 // The block in the order `rule` prefers its files, ties in list order. A file without a
-// record (none was given) comes last for the times.
+// modification time to go by (gone, or without a record) comes last for the times.
 std::vector<std::string> preferred(std::vector<std::string> block, KeepRule rule, const search::SearchRecords *records)
 {
-    // As the search saw it; a list read back has no records: as the file is now.
+    if (rule == KeepRule::First)
+        return block;
+    // As the search saw it; a list read back has no records: as the file is now. Each file
+    // is ranked once, not at every comparison.
     const auto modified = [&](const std::string &path) -> std::optional<std::int64_t> {
         if (records == nullptr) {
             const fs::EntryResult now = fs::findEntry(path);
@@ -40,26 +44,24 @@ std::vector<std::string> preferred(std::vector<std::string> block, KeepRule rule
         const search::FoundFile *found = records->find(path);
         return found != nullptr ? std::optional(found->stamp.modified) : std::nullopt;
     };
-    const auto before = [&](const std::string &a, const std::string &b) {
-        switch (rule) {
-        case KeepRule::First:
-            return false;
-        case KeepRule::Oldest:
-        case KeepRule::Newest: {
-            const auto ta = modified(a), tb = modified(b);
-            if (!ta || !tb)
-                return ta.has_value() && !tb.has_value();
-            return rule == KeepRule::Oldest ? *ta < *tb : *ta > *tb;
+    std::vector<std::pair<std::int64_t, std::size_t>> ranked; // key (smaller first), list position
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        std::int64_t key = 0;
+        if (rule == KeepRule::Shortest || rule == KeepRule::Longest) {
+            const auto length = static_cast<std::int64_t>(pathLength(block[i]));
+            key = rule == KeepRule::Shortest ? length : -length;
+        } else {
+            const std::optional<std::int64_t> time = modified(block[i]);
+            key = !time ? std::numeric_limits<std::int64_t>::max() : rule == KeepRule::Oldest ? *time : -*time;
         }
-        case KeepRule::Shortest:
-            return pathLength(a) < pathLength(b);
-        case KeepRule::Longest:
-            return pathLength(a) > pathLength(b);
-        }
-        return false;
-    };
-    std::stable_sort(block.begin(), block.end(), before);
-    return block;
+        ranked.emplace_back(key, i);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::string> ordered;
+    ordered.reserve(block.size());
+    for (const auto &[key, i] : ranked)
+        ordered.push_back(std::move(block[i]));
+    return ordered;
 }
 
 } // namespace

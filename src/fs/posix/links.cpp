@@ -1,6 +1,7 @@
 #include "fs/links.h"
 
 #include "fs/failure.h"
+#include "fs/fault_seams.h"
 #include "fs/link_names.h"
 #include "fs/path_text.h"
 #include "fs/posix/stat_conversion.h"
@@ -21,23 +22,10 @@ namespace kw::fs
 namespace
 {
 
-std::atomic<int> faultyStep {-1};
-std::mutex hookMutex;
-int hookStep = -1;
-std::function<void()> hook;
-
 // The test seams: a hook runs before its step, a fault makes the step fail.
 bool failsHere(LinkStep step)
 {
-    std::function<void()> before;
-    {
-        const std::lock_guard lock(hookMutex);
-        if (hookStep == static_cast<int>(step))
-            before = hook;
-    }
-    if (before)
-        before();
-    if (faultyStep.load(std::memory_order_relaxed) != static_cast<int>(step))
+    if (!linkStepFaulty(step))
         return false;
     errno = EIO;
     return true;
@@ -252,30 +240,6 @@ std::error_code syncFoldersOf(const std::vector<std::string> &paths)
 HardLinkResult replaceByHardLink(const Entry &kept, const Entry &duplicate, const std::atomic<bool> *stop)
 {
     return HardLink(kept, duplicate).run(stop);
-}
-
-ScopedLinkStepFault::ScopedLinkStepFault(LinkStep step)
-{
-    faultyStep.store(static_cast<int>(step));
-}
-
-ScopedLinkStepFault::~ScopedLinkStepFault()
-{
-    faultyStep.store(-1);
-}
-
-ScopedLinkStepHook::ScopedLinkStepHook(LinkStep step, std::function<void()> before)
-{
-    const std::lock_guard lock(hookMutex);
-    hookStep = static_cast<int>(step);
-    hook = std::move(before);
-}
-
-ScopedLinkStepHook::~ScopedLinkStepHook()
-{
-    const std::lock_guard lock(hookMutex);
-    hookStep = -1;
-    hook = nullptr;
 }
 
 } // namespace kw::fs

@@ -1,5 +1,6 @@
 #include "fs/listing.h"
 
+#include "fs/fault_seams.h"
 #include "fs/file_access.h"
 #include "fs/open_faults.h"
 #include "fs/path_text.h"
@@ -76,12 +77,6 @@ private:
     std::size_t m_filled = 0;
     std::size_t m_position = 0;
 };
-
-std::function<bool(std::string_view)> &entryStatusFault()
-{
-    static std::function<bool(std::string_view)> fault;
-    return fault;
-}
 
 bool hidden(const char *name)
 {
@@ -263,16 +258,6 @@ FolderListing listFolder(Handle fd, const ListingOptions &options)
     std::sort(result.subfolders.begin(), result.subfolders.end(),
         [](const std::string &a, const std::string &b) { return collatesBefore(a, b); });
     return result;
-}
-
-ScopedEntryStatusFault::ScopedEntryStatusFault(std::function<bool(std::string_view name)> fault)
-{
-    entryStatusFault() = std::move(fault);
-}
-
-ScopedEntryStatusFault::~ScopedEntryStatusFault()
-{
-    entryStatusFault() = nullptr;
 }
 
 } // namespace kw::fs

@@ -4,6 +4,7 @@
 #include "fs/links.h"
 
 #include "fs/failure.h"
+#include "fs/fault_seams.h"
 #include "fs/link_names.h"
 #include "fs/path_text.h"
 #include "fs/windows/win32.h"
@@ -20,22 +21,10 @@ namespace kw::fs
 namespace
 {
 
-std::atomic<int> faultyStep {-1};
-std::mutex hookMutex;
-int hookStep = -1;
-std::function<void()> hook;
-
+// The test seams: a hook runs before its step, a fault makes the step fail.
 bool failsHere(LinkStep step)
 {
-    std::function<void()> before;
-    {
-        const std::lock_guard lock(hookMutex);
-        if (hookStep == static_cast<int>(step))
-            before = hook;
-    }
-    if (before)
-        before();
-    if (faultyStep.load(std::memory_order_relaxed) != static_cast<int>(step))
+    if (!linkStepFaulty(step))
         return false;
     ::SetLastError(ERROR_IO_DEVICE);
     return true;
@@ -248,30 +237,6 @@ std::vector<LeftoverLink> resolveLeftoverLinks(const std::string &folderPath)
         outcomes.push_back(std::move(outcome));
     }
     return outcomes;
-}
-
-ScopedLinkStepFault::ScopedLinkStepFault(LinkStep step)
-{
-    faultyStep.store(static_cast<int>(step));
-}
-
-ScopedLinkStepFault::~ScopedLinkStepFault()
-{
-    faultyStep.store(-1);
-}
-
-ScopedLinkStepHook::ScopedLinkStepHook(LinkStep step, std::function<void()> before)
-{
-    const std::lock_guard lock(hookMutex);
-    hookStep = static_cast<int>(step);
-    hook = std::move(before);
-}
-
-ScopedLinkStepHook::~ScopedLinkStepHook()
-{
-    const std::lock_guard lock(hookMutex);
-    hookStep = -1;
-    hook = nullptr;
 }
 
 } // namespace kw::fs

@@ -14,12 +14,6 @@ namespace kw::fs
 namespace
 {
 
-std::function<bool(std::string_view)> &entryStatusFault()
-{
-    static std::function<bool(std::string_view)> fault;
-    return fault;
-}
-
 // One entry as the directory gives it, whichever of its two forms was read.
 struct DirectoryEntry {
     std::wstring_view name;
@@ -177,16 +171,6 @@ FolderListing listFolder(Handle fd, const ListingOptions &options)
     std::sort(result.subfolders.begin(), result.subfolders.end(),
         [](const std::string &a, const std::string &b) { return collatesBefore(a, b); });
     return result;
-}
-
-ScopedEntryStatusFault::ScopedEntryStatusFault(std::function<bool(std::string_view name)> fault)
-{
-    entryStatusFault() = std::move(fault);
-}
-
-ScopedEntryStatusFault::~ScopedEntryStatusFault()
-{
-    entryStatusFault() = nullptr;
 }
 
 } // namespace kw::fs
