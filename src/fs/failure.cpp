@@ -72,6 +72,10 @@ public:
             return "a block device";
         case Failure::SearchedFolder:
             return "a folder that was searched";
+        case Failure::NotAFolder:
+            return "not a folder";
+        case Failure::HoldsOtherEntries:
+            return "holds links, devices or another volume";
         }
         return "unknown failure";
     }

@@ -37,6 +37,8 @@ enum class Failure {
     KeptCopyGone, // the copy that stays is no longer there
     BlockDevice, // a disk or a partition, where a file was to be written
     SearchedFolder, // a folder the user had searched: never taken away as an empty one
+    NotAFolder, // a folder of the list is now a file, a link …
+    HoldsOtherEntries, // a folder holds links, devices or another volume, which would go with it unchecked
 };
 
 const std::error_category &failureCategory();

@@ -31,6 +31,7 @@ struct LinkRequest {
 struct LinkPlan {
     std::vector<LinkRequest> requests;
     std::vector<std::string> leftAlone; // the first file of each block that keeps no file
+    std::vector<std::string> folders; // folder lines ("…/"): a folder is not replaced by a link
 };
 
 // For the marked lines of a list, top to bottom: each is linked to the first unmarked

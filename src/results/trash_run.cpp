@@ -2,6 +2,7 @@
 
 #include "fs/failure.h"
 #include "fs/path_text.h"
+#include "results/folder_trash.h"
 #include "results/found_again.h"
 #include "search/result_list.h"
 
@@ -99,6 +100,8 @@ std::vector<TrashRequest> trashRequests(
 CheckedFile checkBeforeTrash(
     const TrashRequest &request, const search::SearchRecords *records, const std::atomic<bool> *stop)
 {
+    if (isFolderLine(request.path))
+        return checkFolderBeforeTrash(request, stop);
     CheckedFile checked;
     fs::EntryResult found = findAgain(request.path, records);
     if (found.error) {
@@ -121,11 +124,14 @@ TrashOutcome trashOne(
         return outcome;
     outcome.error = trash.moveToTrash(checked.entry);
     if (!outcome.error && !request.everyCopyConfirmed) {
-        if (const std::error_code why = keptCopyAfterMove(checked, records)) {
+        const auto keptAfterMove = [&] {
+            return isFolderLine(request.path) ? keptFolderAfterMove(checked) : keptCopyAfterMove(checked, records);
+        };
+        if (const std::error_code why = keptAfterMove()) {
             if (const std::error_code notBack = trash.putBack()) {
                 outcome.error = fs::Failure::StrandedInTrash;
                 outcome.strandedBecause = notBack;
-            } else if (why == fs::Failure::KeptCopyGone && !keptCopyAfterMove(checked, records)) {
+            } else if (why == fs::Failure::KeptCopyGone && !keptAfterMove()) {
                 outcome.error = fs::Failure::SameFileUnderOtherName; // it came back with the file
             } else {
                 outcome.error = why;

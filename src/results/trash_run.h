@@ -37,6 +37,7 @@ struct CheckedFile {
     std::error_code error; // why it must stay; empty: it may go
     std::string keptCopy; // the copy found equal, which must still be there after the move
     std::string keptStart; // its first block as it was then
+    fs::FileIdentity keptIdentity; // of a folder kept, which must be that folder still
 };
 
 // The checks before a file goes. It is found again without following a link below the

@@ -162,6 +162,10 @@ std::string failureReason(fs::Failure failure)
         return "ist ein Datenträger, keine Datei";
     case fs::Failure::SearchedFolder:
         return "ist ein durchsuchter Ordner";
+    case fs::Failure::NotAFolder:
+        return "ist kein Ordner mehr";
+    case fs::Failure::HoldsOtherEntries:
+        return "enthält Verknüpfungen, Gerätedateien oder einen anderen Datenträger, die ungeprüft mitgingen";
     }
     return {};
 }

@@ -229,5 +229,33 @@ TEST_F(KowachtTrash, FromListActsOnTheBlocksAsTheyStillAre)
     EXPECT_EQ(kowacht(t, {"--trash", "--from-list=liste.txt", "."}).status, 2); // and no folders
 }
 
+// A folder goes whole, so all it holds is compared again first, also what the search left out:
+// a hidden file that differs, a link, a folder changed since a list named it.
+TEST_F(KowachtTrash, EqualFolderGoesWholeOnlyWhenAllItHoldsIsStillEqual)
+{
+    for (const char *folder : {"g/A", "g/B", "g/C", "g/D", "h/E", "h/F"}) {
+        t.file(std::string(folder) + "/x.txt", "eins");
+        t.file(std::string(folder) + "/sub/y.txt", "zwei");
+        t.file(std::string(folder) + "/.v", "versteckt");
+    }
+    t.file("g/C/.v", "anders");
+    std::filesystem::create_symlink("x.txt", p("g/D/link"));
+    const Result run = kowacht(t, {"--folders", "--trash", "g"});
+    EXPECT_EQ(run.status, 4) << run.err; // not everything went
+    EXPECT_NE(run.err.find("in den Papierkorb: " + p("g/B") + "/"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(p("g/C") + "/ (die verbleibende Kopie ist nicht mehr gleich)"), std::string::npos);
+    EXPECT_NE(run.err.find(p("g/D") + "/ (enthält Verknüpfungen"), std::string::npos);
+    EXPECT_EQ(filesIn("g"), 10U); // the link counts as the file it leads to
+    EXPECT_EQ(filesIn("daten/Trash/files/B"), 3U);
+
+    ASSERT_TRUE(TempTree::writeAt(t.path("ordner.txt"), "h/E/\nh/F/\n\nh/F/\nh/E/\n"));
+    EXPECT_EQ(kowacht(t, {"--hardlink", "--from-list=ordner.txt"}).status, 4); // folders are not linked
+    t.file("h/F/sub/y.txt", "zwej"); // changed since the list was written
+    const Result listed = kowacht(t, {"--trash", "--from-list=ordner.txt"});
+    EXPECT_EQ(listed.status, 4);
+    EXPECT_EQ(filesIn("h"), 6U) << listed.err;
+    EXPECT_EQ(kowacht(t, {"--folders", "--trash", "--from-list=ordner.txt"}).status, 2);
+}
+
 } // namespace
 } // namespace kw::test

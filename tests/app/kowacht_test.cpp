@@ -147,7 +147,7 @@ TEST(KowachtFolders, WholeTreesAlikeComeFirstAndTheirFilesNotAgain)
     EXPECT_EQ(run.out,
         p("A") + fs::nativeSeparators("/") + "\n" + p("B") + fs::nativeSeparators("/") + "\n\n" + p("D/sub/z.txt")
             + "\n" + p("G/sub/y.txt") + "\n\n" + p("C/x.txt") + "\n" + p("D/x.txt") + "\n" + p("G/x.txt") + "\n");
-    EXPECT_EQ(runKowacht(t, t.root(), {"--folders", "--trash", "."}).status, 2); // not yet
+    EXPECT_EQ(runKowacht(t, t.root(), {"--folders", "--hardlink", "."}).status, 2); // a folder is no file
     // JSON: each group's folders with the files and bytes of one tree.
     const auto json = [&](std::string_view relative) {
         std::string text = p(relative) + fs::nativeSeparators("/");

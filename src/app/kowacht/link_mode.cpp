@@ -1,6 +1,7 @@
 #include "app/kowacht/link_mode.h"
 
 #include "app/kowacht/trash_mode.h"
+#include "results/folder_trash.h"
 #include "search/texts.h"
 
 namespace kw::app
@@ -36,8 +37,12 @@ results::LinkPlan planLinks(const search::ResultList &lines, const std::vector<s
     TrashPlan chosen = planTrash(lines, keepIn, rule, records);
     results::LinkPlan plan;
     plan.leftAlone = std::move(chosen.leftAlone);
-    for (results::TrashRequest &request : chosen.requests)
-        plan.requests.push_back({std::move(request.path), request.keptCopies.front()});
+    for (results::TrashRequest &request : chosen.requests) {
+        if (results::isFolderLine(request.path))
+            plan.folders.push_back(std::move(request.path));
+        else
+            plan.requests.push_back({std::move(request.path), request.keptCopies.front()});
+    }
     return plan;
 }
 
@@ -47,10 +52,14 @@ LinkTotals carryOutLinks(const results::LinkPlan &plan, const search::SearchReco
     for (const std::string &first : plan.leftAlone)
         progress.message("kowacht: keine Datei der Gruppe von '" + escapedForMessage(first)
             + "' liegt in einem --keep-in-Ordner; die Gruppe bleibt, wie sie ist");
+    for (const std::string &folder : plan.folders)
+        progress.message("kowacht: nicht ersetzt: " + escapedForMessage(folder)
+            + " (ein Ordner wird nicht durch eine Verknüpfung ersetzt, nur mit --trash in den Papierkorb verschoben)");
     if (!dryRun)
         sayLeftovers(results::resolveLeftovers(plan), progress);
     const bool blocks = kind == results::LinkKind::SharedBlocks;
     LinkTotals totals;
+    totals.everything = plan.folders.empty();
     std::size_t writersUnknown = 0;
     std::vector<std::string> replaced;
     for (const results::LinkRequest &request : plan.requests) {

@@ -339,9 +339,11 @@ ParsedOptions parseKowachtOptions(int argc, char **argv)
         parsed.error = "--from-list gehört zu --trash, --reflink oder --hardlink";
     else if (options.folders.empty() && options.fromList.empty() && options.files0From.empty())
         parsed.error = "es wurde kein Ordner angegeben";
-    else if (options.duplicateFolders && (actsOnDuplicates(options) || !options.fromList.empty()))
-        parsed.error
-            = "--folders zeigt gleiche Ordner nur an: mit --trash, --reflink oder --hardlink geht es noch nicht";
+    else if (options.duplicateFolders && !options.fromList.empty())
+        parsed.error = "mit --from-list wird nicht gesucht: --folders gehört zu einer Suche";
+    else if (options.duplicateFolders && (options.reflink || options.hardlink))
+        parsed.error = "--folders geht mit --trash, nicht mit --reflink oder --hardlink: ein Ordner wird nicht "
+                       "durch eine Verknüpfung ersetzt";
     else if (options.duplicateFolders && options.format == OutputFormat::Csv)
         parsed.error = "--folders gibt es für die Formate text, null und json";
     else if (options.search.minSize.value_or(0)
@@ -414,7 +416,9 @@ std::string kowachtHelpText()
           "      --folders          zuerst Gruppen gleicher Ordner (gleiche Namen, jede Datei Byte für\n"
           "                         Byte gleich, ganzer Baum; Zeilen enden auf \"/\"), danach die\n"
           "                         Dateien außerhalb dieser Ordner; schließt -r ein (Formate\n"
-          "                         text, null, json)\n"
+          "                         text, null, json); mit --trash geht ein Ordner ganz in den\n"
+          "                         Papierkorb, nachdem sein ganzer Baum (auch versteckte und nicht\n"
+          "                         gesuchte Dateien) noch einmal mit dem bleibenden verglichen ist\n"
           "      --files0-from=F    weitere Ordner und Dateien aus F lesen, jeder Name mit NUL\n"
           "                         beendet (\"-\": die Standardeingabe), etwa von find -print0\n"
           "      --from-list=LISTE  mit --trash, --reflink oder --hardlink: nicht suchen, sondern die\n"

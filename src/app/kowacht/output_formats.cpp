@@ -3,6 +3,7 @@
 #include "app/kowacht/json_writer.h"
 #include "fs/file_stamp.h"
 #include "fs/path_text.h"
+#include "results/folder_trash.h"
 #include "search/result_list.h"
 #include "search/texts.h"
 
@@ -80,7 +81,9 @@ std::string jsonList(const search::SearchOutcome &outcome, const SearchDescripti
     json.key("files").number(
         std::uint64_t {outcome.state.FileCountText.empty() ? 0 : std::stoull(outcome.state.FileCountText)});
     json.key("duplicates").number(std::uint64_t {std::stoull(outcome.state.FoundCount)});
-    const auto blocks = search::blocksOf(outcome.lines);
+    // The equal folders go under "folder_groups", with their counts; "groups" holds files.
+    auto blocks = search::blocksOf(outcome.lines);
+    std::erase_if(blocks, [](const std::vector<std::string> &block) { return results::isFolderLine(block.front()); });
     json.key("groups").number(std::uint64_t {blocks.size()});
     json.key("duplicate_bytes").number(outcome.reclaimableBytes);
     json.key("unreadable").beginArray();

@@ -10,6 +10,7 @@
 #include "fs/path_facts.h"
 #include "fs/path_text.h"
 #include "fs/replace_file.h"
+#include "results/folder_trash.h"
 #include "results/list_files.h"
 #include "search/engine.h"
 #include "search/texts.h"
@@ -77,14 +78,11 @@ bool buildRequest(const KowachtOptions &options, search::SearchRequest &request,
 }
 
 // The groups of equal folders as blocks of folder lines ("…/"), before the file blocks that
-// lie outside them; for JSON the groups go to `json` and the list keeps the file blocks alone.
-search::ResultList withDuplicateFolders(const search::SearchOutcome &outcome, SearchDescription *json)
+// lie outside them, as text and the acts take them; JSON also gives the groups apart, in
+// `json`, with their counts.
+search::ResultList withDuplicateFolders(const search::SearchOutcome &outcome, SearchDescription &json)
 {
     search::DuplicateFolders found = search::duplicateFolders(outcome.tree, outcome.lines);
-    if (json != nullptr) {
-        json->folderGroups = std::move(found.groups);
-        return std::move(found.lines);
-    }
     search::ResultList lines;
     for (const search::FolderGroup &group : found.groups) {
         if (!lines.empty())
@@ -94,6 +92,7 @@ search::ResultList withDuplicateFolders(const search::SearchOutcome &outcome, Se
     if (!lines.empty() && !found.lines.empty())
         lines.emplace_back();
     lines.insert(lines.end(), found.lines.begin(), found.lines.end());
+    json.folderGroups = std::move(found.groups);
     return lines;
 }
 
@@ -237,8 +236,12 @@ int actOnList(const KowachtOptions &options, const std::vector<std::string> &kee
     }
     search::SearchOutcome fromList;
     const std::string here = fs::currentFolder();
-    for (const std::string &line : list.lines)
-        fromList.lines.push_back(line.empty() ? line : fs::normalizedAbsolute(fs::portableSeparators(line), here));
+    for (const std::string &line : list.lines) {
+        std::string path = line.empty() ? line : fs::normalizedAbsolute(fs::portableSeparators(line), here);
+        if (results::isFolderLine(fs::portableSeparators(line)) && !results::isFolderLine(path))
+            path.push_back('/'); // a folder stays a folder line
+        fromList.lines.push_back(std::move(path));
+    }
     ProgressLine progress(stderr, liveDisplayForStderr(options.quiet));
     try {
         return actOnDuplicates(options, fromList, keepIn, progress);
@@ -289,7 +292,7 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
     search::SearchOutcome outcome = search::runSearch(request, progress, engine);
     progress.finish();
     if (options.duplicateFolders)
-        outcome.lines = withDuplicateFolders(outcome, options.format == OutputFormat::Json ? &described : nullptr);
+        outcome.lines = withDuplicateFolders(outcome, described);
     described.skipped = progress.skippedEntries();
 
     const std::error_code written = streamed   ? stream.finish()
