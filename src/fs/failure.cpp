@@ -76,6 +76,12 @@ public:
             return "not a folder";
         case Failure::HoldsOtherEntries:
             return "holds links, devices or another volume";
+        case Failure::DamagedFile:
+            return "damaged";
+        case Failure::OtherVersion:
+            return "written by another version";
+        case Failure::NotPrivate:
+            return "not private";
         }
         return "unknown failure";
     }

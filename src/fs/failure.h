@@ -39,6 +39,9 @@ enum class Failure {
     SearchedFolder, // a folder the user had searched: never taken away as an empty one
     NotAFolder, // a folder of the list is now a file, a link …
     HoldsOtherEntries, // a folder holds links, devices or another volume, which would go with it unchecked
+    DamagedFile, // a file of the program's own (the cache) is cut short or damaged
+    OtherVersion, // a file of the program's own was written by another version
+    NotPrivate, // a file of the program's own belongs to another user or others may read it
 };
 
 const std::error_category &failureCategory();

@@ -11,6 +11,10 @@ namespace kw::fs
 // account's security id on Windows.
 std::string currentUserKey();
 
+// Where this user's caches go: $XDG_CACHE_HOME (an absolute path), else ~/.cache; on
+// Windows %LOCALAPPDATA%. Empty where the environment names none.
+std::string userCacheFolder();
+
 // Whether `path` is a real folder (not a link to one) of this user's that no one else may
 // enter or write in.
 bool isPrivateFolder(const std::string &path);

@@ -1,5 +1,6 @@
 #include "search/comparison.h"
 
+#include "search/cached_comparison.h"
 #include "search/content_compare.h"
 #include "search/ordered_work.h"
 #include "search/texts.h"
@@ -108,14 +109,15 @@ private:
 };
 
 // Compares group `g` on whichever thread is free; what fails unexpectedly is kept with it.
-GroupWork compareGroup(
-    const Inventory &inventory, const CandidateList &candidates, std::size_t g, ContentComparer &comparer)
+GroupWork compareGroup(const Inventory &inventory, const CandidateList &candidates, std::size_t g,
+    ContentComparer &comparer, ResultCache *cache)
 {
     GroupWork group;
     try {
         group.files.assign(candidates.group(g).begin(), candidates.group(g).end());
         group.members = membersOf(inventory, candidates.group(g));
-        group.comparison = comparer.CompFile(group.members, candidates.groupKey(g));
+        group.comparison = cache != nullptr ? compareWithCache(group.members, candidates.groupKey(g), comparer, *cache)
+                                            : comparer.CompFile(group.members, candidates.groupKey(g));
     } catch (const SearchCancelled &) {
         throw;
     } catch (...) {
@@ -194,8 +196,9 @@ ComparisonResult Tcomp(const Inventory &inventory, const CandidateList &candidat
     OrderedWork<GroupWork> work(comparers.threads(), kGroupsAhead, comparers.most());
     comparers.serve(&work);
     for (std::size_t g = 0; g < candidates.groupCount(); ++g)
-        work.add(
-            [&, g](unsigned thread) { return compareGroup(inventory, candidates, g, comparers.forThread(thread)); });
+        work.add([&, g](unsigned thread) {
+            return compareGroup(inventory, candidates, g, comparers.forThread(thread), settings.cache);
+        });
 
     long long line = 0; // position in the candidate list, separators included
     for (std::size_t g = 0; g < candidates.groupCount(); ++g) {

@@ -5,6 +5,7 @@
 #include "search/observer.h"
 #include "search/options.h"
 #include "search/read_ahead.h"
+#include "search/result_cache.h"
 #include "search/result_list.h"
 #include "search/size_grouping.h"
 #include "search/state.h"
@@ -48,6 +49,7 @@ struct ComparisonSettings {
     bool oneLink = false; // keep one path of each file (device and inode) in a block
     ReadAhead readAhead = ReadAhead::WhenWaiting;
     BlockSink blockSink; // when set, blocks go there as they are found instead of into the list
+    ResultCache *cache = nullptr; // what earlier searches established, and where this one's goes
     const SearchHooks *hooks = nullptr;
     const std::atomic<bool> *cancel = nullptr;
 };

@@ -116,6 +116,7 @@ ComparisonSettings comparisonSettings(const SearchRequest &request, const Engine
     settings.hooks = options.hooks;
     settings.cancel = options.cancel;
     settings.blockSink = options.blockSink;
+    settings.cache = options.cache;
     return settings;
 }
 

@@ -12,6 +12,8 @@
 namespace kw::search
 {
 
+class ResultCache;
+
 struct SearchHooks {
     std::function<void()> afterFolders; // the folders are collected, the files not yet listed
     std::function<void(const std::string &path)> afterLastBlock; // a file's last block was read
@@ -39,6 +41,9 @@ struct EngineOptions {
     // outcome's list stays empty: a long list need not be held.
     std::function<void(const std::vector<std::string> &block, std::uint64_t size)> blockSink;
     const std::atomic<bool> *cancel = nullptr; // set from any thread to stop the search soon
+    // What earlier searches established, used and added to; the caller loads it, tells it
+    // when the search starts, and saves it.
+    ResultCache *cache = nullptr;
     const SearchHooks *hooks = nullptr;
 
     unsigned threadCount() const;

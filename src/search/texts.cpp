@@ -166,6 +166,12 @@ std::string failureReason(fs::Failure failure)
         return "ist kein Ordner mehr";
     case fs::Failure::HoldsOtherEntries:
         return "enthält Verknüpfungen, Gerätedateien oder einen anderen Datenträger, die ungeprüft mitgingen";
+    case fs::Failure::DamagedFile:
+        return "unvollständig oder beschädigt";
+    case fs::Failure::OtherVersion:
+        return "von einer anderen Version geschrieben";
+    case fs::Failure::NotPrivate:
+        return "gehört einem anderen Benutzer, oder andere dürfen sie lesen";
     }
     return {};
 }
@@ -302,6 +308,23 @@ std::string searchedFoldersText(const std::vector<std::string> &tops)
     if (named.size() > kShown)
         text += " und " + decimal(named.size() - kShown) + " weitere";
     return text;
+}
+
+std::string cacheSetAsideText(std::string_view path, std::error_code reason)
+{
+    return "Der Zwischenspeicher '" + std::string(path) + "' wurde beiseitegelegt (" + reasonText(reason)
+        + ") und wird neu angelegt; diese Suche vergleicht alles.";
+}
+
+std::string cacheUnusableText(std::string_view path, std::error_code reason)
+{
+    return "Der Zwischenspeicher '" + std::string(path) + "' ist nicht zu gebrauchen (" + reasonText(reason)
+        + "); diese Suche vergleicht alles.";
+}
+
+std::string cacheNotSavedText(std::string_view path, std::error_code reason)
+{
+    return "Der Zwischenspeicher '" + std::string(path) + "' wurde nicht geschrieben: " + reasonText(reason) + ".";
 }
 
 } // namespace kw::search

@@ -66,6 +66,12 @@ std::string runFailedText(const SearchFailure &failure);
 // A count in decimal.
 std::string decimal(unsigned long long value);
 
+// The cache of earlier results: set aside as it could not be trusted or read, not to be had
+// at all, not written.
+std::string cacheSetAsideText(std::string_view path, std::error_code reason);
+std::string cacheUnusableText(std::string_view path, std::error_code reason);
+std::string cacheNotSavedText(std::string_view path, std::error_code reason);
+
 // What the status line of a progress display shows: the latest count of the phase, kept as
 // numbers so that counting costs nothing, and turned into words only when drawn.
 struct ProgressStatus {

@@ -55,6 +55,7 @@ SearchOptions readSearchOptions(const SettingsStore &store)
     options.emptyFiles = truth(storedValue(store, "LeereDateien")).value_or(true);
     options.oneLink = truth(storedValue(store, "EinLinkJeDatei")).value_or(false);
     options.hidden = truth(storedValue(store, "Versteckt")).value_or(false);
+    options.useCache = truth(storedValue(store, "Zwischenspeicher")).value_or(false);
     if (const auto text = storedValue(store, "Ausschluss")) {
         std::size_t start = 0;
         while (start <= text->size()) {
@@ -74,6 +75,7 @@ void writeSearchOptions(SettingsStore &store, const SearchOptions &options)
     store.write("LeereDateien", options.emptyFiles ? "True" : "False");
     store.write("EinLinkJeDatei", options.oneLink ? "True" : "False");
     store.write("Versteckt", options.hidden ? "True" : "False");
+    store.write("Zwischenspeicher", options.useCache ? "True" : "False");
     std::string joined;
     for (const std::string &pattern : options.excluded)
         joined += (joined.empty() ? "" : ";") + pattern;
@@ -107,6 +109,8 @@ std::string optionsSummary(const SearchOptions &options)
         parts.push_back("ein Pfad je Datei");
     if (options.hidden)
         parts.push_back("mit versteckten Dateien");
+    if (options.useCache)
+        parts.push_back("mit früheren Ergebnissen");
     std::string names;
     for (const std::string &pattern : options.excluded)
         names += (names.empty() ? "" : ", ") + pattern;

@@ -22,6 +22,7 @@ struct SearchOptions {
     bool oneLink = false; // one path of each file where hard links lead to it
     std::vector<std::string> excluded; // name patterns: files skipped, folders not entered
     bool hidden = false; // hidden files and folders are searched too
+    bool useCache = false; // what earlier searches compared is used again, and this one's kept
     fs::TimeLimits modified = {}; // the command line's --newer-than and --older-than; not stored
 
     bool isDefault() const { return *this == SearchOptions {}; }
@@ -29,7 +30,7 @@ struct SearchOptions {
 };
 
 // MinGroesse, MaxGroesse (bytes, decimal; absent or empty: none), LeereDateien,
-// EinLinkJeDatei and Versteckt ("True"/"False", in any letter case; absent: the default),
+// EinLinkJeDatei, Versteckt and Zwischenspeicher ("True"/"False", in any letter case; absent: the default),
 // Ausschluss (the patterns joined by ";"). What cannot be read counts as the default.
 SearchOptions readSearchOptions(const SettingsStore &store);
 void writeSearchOptions(SettingsStore &store, const SearchOptions &options);

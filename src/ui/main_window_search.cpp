@@ -67,9 +67,11 @@ void THauptfenster::Button1Click()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     search::SearchOutcome outcome;
+    std::vector<std::string> cacheMessages;
     {
         const InputBlocker blocker({this, m_suchergebnis});
         SearchRun run(*m_meldung, this);
+        run.useCache = m_searchOptions.useCache;
         run.onPhase = [this](search::Phase phase) {
             // The result list is empty until the comparison fills it again.
             if (phase == search::Phase::Comparison && m_suchergebnis->isVisible())
@@ -77,6 +79,7 @@ void THauptfenster::Button1Click()
         };
         run.onFolder = [this](const QString &folder) { RzDirectoryListBox1->setFolder(folder); };
         outcome = run.execute(searchRequest());
+        cacheMessages = std::move(run.cacheMessages);
     }
 
     if (outcome.cancelled) {
@@ -105,6 +108,8 @@ void THauptfenster::Button1Click()
     // Once, whatever failed and how often: the list shown holds what was compared.
     if (outcome.failure)
         showMessage(this, MessageKind::Error, qs(search::searchFailedText(*outcome.failure)));
+    for (const std::string &message : cacheMessages)
+        showMessage(this, MessageKind::Warning, qs(message));
     emit searchEnded();
 }
 

@@ -91,6 +91,12 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
     layout->addWidget(emptyFiles);
     layout->addWidget(oneLink);
     layout->addWidget(hidden);
+    useCache = new QCheckBox(QString::fromUtf8("E&rgebnisse früherer Suchen nutzen"), this);
+    useCache->setToolTip(QString::fromUtf8(
+        "Dateien, die seit einer früheren Suche unverändert sind (gleiche Größe, Änderungs- und Statuszeit), "
+        "werden nicht noch einmal gelesen; was gelöscht oder verknüpft wird, vergleicht Kopienwacht trotzdem "
+        "unmittelbar vorher Byte für Byte"));
+    layout->addWidget(useCache);
 
     auto *names = new QGroupBox(QStringLiteral("Auslassen (Ordner werden nicht betreten, Dateien übergangen)"), this);
     auto *nameLayout = new QVBoxLayout(names);
@@ -132,6 +138,7 @@ SearchOptionsDialog::SearchOptionsDialog(QWidget *parent, const shell::SearchOpt
     emptyFiles->setChecked(options.emptyFiles);
     oneLink->setChecked(options.oneLink);
     hidden->setChecked(options.hidden);
+    useCache->setChecked(options.useCache);
     for (const std::string &pattern : options.excluded)
         excluded->addItem(qs(pattern));
     setMinimumWidth(440);
@@ -168,6 +175,7 @@ SearchOptionsDialog::Entered SearchOptionsDialog::entered() const
     options.emptyFiles = emptyFiles->isChecked();
     options.oneLink = oneLink->isChecked();
     options.hidden = hidden->isChecked();
+    options.useCache = useCache->isChecked();
     for (int i = 0; i < excluded->count(); ++i)
         options.excluded.push_back(utf8(excluded->item(i)->text()));
     result.options = std::move(options);

@@ -37,6 +37,7 @@ public:
     QCheckBox *emptyFiles;
     QCheckBox *oneLink;
     QCheckBox *hidden;
+    QCheckBox *useCache;
     QListWidget *excluded;
     QLineEdit *newPattern;
     QPushButton *add;

@@ -1,5 +1,6 @@
 #include "ui/search_run.h"
 
+#include "search/cached_search.h"
 #include "search/texts.h"
 #include "ui/message_box.h"
 #include "ui/off_thread.h"
@@ -44,7 +45,13 @@ search::SearchOutcome SearchRun::execute(const search::SearchRequest &request)
         options.cancel = &m_cancel;
         options.hooks = testHooks;
         try {
-            outcome = search::runSearch(request, *this, options);
+            if (useCache) {
+                search::CachedSearch cached = search::runSearchWithCache(request, *this, options, {});
+                outcome = std::move(cached.outcome);
+                cacheMessages = std::move(cached.messages);
+            } else {
+                outcome = search::runSearch(request, *this, options);
+            }
         } catch (...) { // nothing may leave the thread; nothing half-made is shown
             outcome = search::SearchOutcome {};
             outcome.failure = search::SearchFailure::of(std::current_exception());

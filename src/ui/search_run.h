@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace kw::ui
 {
@@ -31,6 +32,11 @@ public:
     // Runs the search and returns its outcome when it has ended; meanwhile the window
     // thread's events are processed.
     search::SearchOutcome execute(const search::SearchRequest &request);
+
+    // Whether the search uses the cache of earlier results; what it said of the cache (that
+    // it was set aside, or not written) is in cacheMessages afterwards.
+    bool useCache = false;
+    std::vector<std::string> cacheMessages;
 
     // Called on the window thread when a phase starts, after the dialog has been told.
     std::function<void(search::Phase)> onPhase;

@@ -157,6 +157,36 @@ TEST_F(KowachtFormats, OneLinkListsOnePathOfEachFile)
     EXPECT_EQ(kowacht(t, {"-r", "--one-link", "c", "d"}).out.find(p("d/vier.txt")), std::string::npos);
 }
 
+// Two searches at once each write the cache whole, and a reader sees one of them; a damaged
+// cache is set aside and said so; --no-cache-write leaves none behind. The list is the same.
+TEST_F(KowachtFormats, CacheStaysWholeWithTwoSearchesAtOnceAndADamagedOneIsSetAside)
+{
+    TempTree home;
+    const std::string cache = home.path("zw");
+    const std::string plain = kowacht(t, {"-r", "."}).out;
+    const std::string both = "cd " + t.root() + " && for i in 1 2 3; do " KOWACHT_BINARY " -q -r --cache=" + cache
+        + " . >/dev/null & " KOWACHT_BINARY " -q -r --cache=" + cache + " . >/dev/null; wait; done";
+    ASSERT_EQ(std::system(("sh -c '" + both + "'").c_str()), 0);
+    const Result after = kowacht(t, {"-r", "--cache=" + cache, "."});
+    EXPECT_EQ(after.out, plain);
+    EXPECT_EQ(after.err.find("Zwischenspeicher"), std::string::npos) << after.err;
+    ASSERT_TRUE(TempTree::writeAt(cache, "kaputt"));
+    ::chmod(cache.c_str(), 0600);
+    const Result damaged = kowacht(t, {"-r", "--cache=" + cache, "."});
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_EQ(damaged.out, plain);
+    EXPECT_NE(damaged.err.find("wurde beiseitegelegt (unvollständig oder beschädigt)"), std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(readFile(cache + ".beiseite"), "kaputt");
+    ASSERT_TRUE(std::filesystem::remove(cache));
+    EXPECT_EQ(kowacht(t, {"-r", "--no-cache-write", "--cache=" + cache, "."}).out, plain);
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    const ScopedEnvironment cacheHome {"XDG_CACHE_HOME", home.path("cache")};
+    EXPECT_EQ(kowacht(t, {"-r", "--cache", "."}).out, plain);
+    EXPECT_EQ(std::filesystem::status(home.path("cache/kopienwacht")).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::exists(home.path("cache/kopienwacht/ergebnisse")));
+}
+
 class KowachtTrash : public KowachtFormats
 {
 protected:

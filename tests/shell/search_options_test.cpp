@@ -33,10 +33,12 @@ TEST(SearchOptions, EveryValueGoesBackAndForthUnderItsName)
     options.emptyFiles = false;
     options.oneLink = true;
     options.hidden = true;
+    options.useCache = true;
     options.excluded = {"node_modules", "*.tmp", "@eaDir"};
     test::MemoryStore store;
     writeSearchOptions(store, options);
     EXPECT_EQ(store.values.at("Versteckt"), "True");
+    EXPECT_EQ(store.values.at("Zwischenspeicher"), "True");
     EXPECT_EQ(store.values.at("MinGroesse"), "1024");
     EXPECT_EQ(store.values.at("MaxGroesse"), "3145728");
     EXPECT_EQ(store.values.at("LeereDateien"), "False");
@@ -75,10 +77,11 @@ TEST(SearchOptions, TheFiltersAndTheLineSayTheSame)
     options.emptyFiles = false;
     options.oneLink = true;
     options.hidden = true;
+    options.useCache = true;
     options.excluded.push_back("*.tmp");
     EXPECT_EQ(optionsSummary(options),
         "Optionen: bis 1500 Bytes, ohne leere Dateien, ein Pfad je Datei, mit versteckten "
-        "Dateien, ohne node_modules, *.tmp");
+        "Dateien, mit früheren Ergebnissen, ohne node_modules, *.tmp");
     const search::SearchFilters filters = filtersOf(options);
     EXPECT_EQ(filters.sizes.minimum, 1U); // without empty files, as kowacht --no-empty
     EXPECT_EQ(filters.sizes.maximum, 1500U);

@@ -2,6 +2,7 @@
 // search with them against kowacht's with the same options.
 #include "../shell/memory_store.h"
 #include "shell/help_topics.h"
+#include "support/environment.h"
 #include "support/temp_tree.h"
 #include "ui/elided_label.h"
 #include "ui/folder_view.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace kw;
 
@@ -168,11 +170,13 @@ private slots:
             dialog.minUnit->setCurrentIndex(1);
             dialog.newPattern->setText(QStringLiteral("node_modules"));
             dialog.add->click();
+            dialog.useCache->setChecked(true);
             return true;
         });
         w.main->Suchoptionen1Click();
         QVERIFY(w.main->OptionsLine->isVisible());
-        QCOMPARE(w.main->OptionsLine->text(), QStringLiteral("Optionen: ab 1 KiB, ohne node_modules"));
+        QCOMPARE(w.main->OptionsLine->fullText(),
+            QString::fromUtf8("Optionen: ab 1 KiB, mit früheren Ergebnissen, ohne node_modules"));
 
         // However long, it stays one line as wide as the window, the whole of it a tooltip.
         const QSize before = w.main->size();
@@ -199,6 +203,7 @@ private slots:
         ui::setSearchOptionsInterceptor([](ui::SearchOptionsDialog &dialog) {
             dialog.minSize->clear();
             dialog.excluded->clear();
+            dialog.useCache->setChecked(false);
             return true;
         });
         w.main->Suchoptionen1Click();
@@ -237,6 +242,7 @@ private slots:
         QTest::newRow("one link") << 4;
         QTest::newRow("names left out") << 5;
         QTest::newRow("hidden files too") << 6;
+        QTest::newRow("earlier results") << 7;
     }
 
     void eachOptionFindsWhatKowachtFinds()
@@ -281,9 +287,15 @@ private slots:
             options.hidden = true;
             arguments = {"--hidden"};
             break;
+        case 7: // both with the same cache: the desktop writes it, kowacht reads it
+            options.useCache = true;
+            arguments = {"--cache"};
+            break;
         default:
             break;
         }
+        test::TempTree cacheHome;
+        const test::ScopedEnvironment cacheHomeIs("XDG_CACHE_HOME", cacheHome.root());
         test::Windows w;
         QVERIFY(w.main->RzDirectoryListBox1->setFolder(ui::displayPath(tree.root())));
         w.main->CheckBox1->setChecked(true);
@@ -293,6 +305,10 @@ private slots:
         const QStringList expected = kowachtLines(tree.root(), arguments);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(listed(*w.suchergebnis), expected);
+        if (options.useCache) {
+            QVERIFY(log.messages.empty());
+            QVERIFY(std::filesystem::exists(cacheHome.path("kopienwacht/ergebnisse")));
+        }
     }
 };
 

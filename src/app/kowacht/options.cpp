@@ -38,6 +38,8 @@ enum LongOnly {
     FoldersOption,
     NewerThanOption,
     OlderThanOption,
+    CacheOption,
+    NoCacheWriteOption,
 };
 
 const option kLongOptions[] = {
@@ -64,6 +66,8 @@ const option kLongOptions[] = {
     {"from-list", required_argument, nullptr, FromListOption},
     {"files0-from", required_argument, nullptr, Files0FromOption},
     {"folders", no_argument, nullptr, FoldersOption},
+    {"cache", optional_argument, nullptr, CacheOption},
+    {"no-cache-write", no_argument, nullptr, NoCacheWriteOption},
     {"threads", required_argument, nullptr, ThreadsOption},
     {"read-ahead", required_argument, nullptr, ReadAheadOption},
     {"help", no_argument, nullptr, HelpOption},
@@ -244,6 +248,14 @@ std::string apply(int c, const std::string &value, KowachtOptions &options)
     case FoldersOption:
         options.duplicateFolders = true;
         return {};
+    case CacheOption:
+        options.search.useCache = true;
+        options.cacheFile = value;
+        return {};
+    case NoCacheWriteOption:
+        options.search.useCache = true;
+        options.cacheWrite = false;
+        return {};
     case Files0FromOption:
         if (value.empty())
             return "--files0-from braucht eine Datei oder \"-\"";
@@ -419,6 +431,13 @@ std::string kowachtHelpText()
           "                         text, null, json); mit --trash geht ein Ordner ganz in den\n"
           "                         Papierkorb, nachdem sein ganzer Baum (auch versteckte und nicht\n"
           "                         gesuchte Dateien) noch einmal mit dem bleibenden verglichen ist\n"
+          "      --cache[=DATEI]    was frühere Suchen Byte für Byte verglichen, wieder nutzen und\n"
+          "                         das Neue dazu aufheben (in DATEI, sonst in\n"
+          "                         $XDG_CACHE_HOME/kopienwacht/ergebnisse): eine Datei gilt als\n"
+          "                         unverändert, solange Gerät, Dateinummer, Größe, Änderungs- und\n"
+          "                         Statuszeit gleich sind; Löschen und Verknüpfen vergleichen\n"
+          "                         trotzdem vorher Byte für Byte\n"
+          "      --no-cache-write   den Zwischenspeicher nur lesen (schließt --cache ein)\n"
           "      --files0-from=F    weitere Ordner und Dateien aus F lesen, jeder Name mit NUL\n"
           "                         beendet (\"-\": die Standardeingabe), etwa von find -print0\n"
           "      --from-list=LISTE  mit --trash, --reflink oder --hardlink: nicht suchen, sondern die\n"

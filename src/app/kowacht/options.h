@@ -47,6 +47,8 @@ struct KowachtOptions {
     search::ReadAhead readAhead = search::ReadAhead::WhenWaiting;
     bool duplicateFolders = false; // --folders: equal folder trees first, then the files outside them
     std::string fromList; // act on the blocks of this list instead of searching
+    std::string cacheFile; // --cache=FILE; empty: the default place (with search.useCache)
+    bool cacheWrite = true; // false: --no-cache-write
     std::string files0From; // more operands, ended by NUL, from this file ("-": standard input)
     std::vector<std::string> folders; // as given
 };

@@ -12,6 +12,7 @@
 #include "fs/replace_file.h"
 #include "results/folder_trash.h"
 #include "results/list_files.h"
+#include "search/cached_search.h"
 #include "search/engine.h"
 #include "search/texts.h"
 
@@ -289,8 +290,20 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
     if (streamed)
         engine.blockSink
             = [&](const std::vector<std::string> &block, std::uint64_t size) { stream.block(block, size); };
-    search::SearchOutcome outcome = search::runSearch(request, progress, engine);
-    progress.finish();
+    search::SearchOutcome outcome;
+    std::size_t reusedFromCache = 0;
+    if (options.search.useCache) {
+        search::CachedSearch cached
+            = search::runSearchWithCache(request, progress, engine, {options.cacheFile, options.cacheWrite});
+        outcome = std::move(cached.outcome);
+        progress.finish();
+        for (const std::string &message : cached.messages)
+            progress.message("kowacht: " + escapedForMessage(message));
+        reusedFromCache = cached.reused;
+    } else {
+        outcome = search::runSearch(request, progress, engine);
+        progress.finish();
+    }
     if (options.duplicateFolders)
         outcome.lines = withDuplicateFolders(outcome, described);
     described.skipped = progress.skippedEntries();
@@ -306,6 +319,9 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
         std::fprintf(stderr, "%s\n", outcome.caption().c_str());
     if (options.stats || fs::standardErrorIsTerminal())
         std::fprintf(stderr, "%s\n", summaryText(outcome).c_str());
+    if (options.stats && options.search.useCache)
+        std::fprintf(stderr, "Aus dem Zwischenspeicher, ohne sie zu lesen: %s Dateien.\n",
+            search::decimal(reusedFromCache).c_str());
 
     if (!options.output.empty()) {
         if (const std::error_code error = results::writePlainList(options.output, outcome.lines))

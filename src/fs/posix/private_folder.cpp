@@ -1,5 +1,6 @@
 #include "fs/private_folder.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,15 @@ bool ownFolder(const std::string &path, struct stat &status)
 std::string currentUserKey()
 {
     return std::to_string(::getuid());
+}
+
+std::string userCacheFolder()
+{
+    const char *cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/')
+        return cache;
+    const char *home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' ? std::string(home) + "/.cache" : std::string();
 }
 
 bool isPrivateFolder(const std::string &path)

@@ -1,7 +1,9 @@
 #include "fs/private_folder.h"
 
+#include "fs/path_text.h"
 #include "fs/windows/win32.h"
 
+#include <cstdlib>
 #include <sddl.h>
 
 namespace kw::fs
@@ -26,6 +28,12 @@ std::string currentUserKey()
     }
     ::CloseHandle(token);
     return key;
+}
+
+std::string userCacheFolder()
+{
+    const wchar_t *local = ::_wgetenv(L"LOCALAPPDATA");
+    return local != nullptr ? portableSeparators(windows::narrow(local)) : std::string();
 }
 
 // A folder below %LOCALAPPDATA% is the user's alone by the access list it inherits; what is

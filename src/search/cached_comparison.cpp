@@ -1,0 +1,133 @@
+#include "search/cached_comparison.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace kw::search
+{
+namespace
+{
+
+using SetKey = std::pair<std::uint32_t, std::uint32_t>; // group and set of a record
+
+// The sets of two or more members, ascending, ordered by their first member, as the
+// comparison gives them.
+std::vector<std::vector<std::size_t>> setsOf(const std::vector<std::uint32_t> &setOfMember)
+{
+    std::map<std::uint32_t, std::vector<std::size_t>> bySet;
+    for (std::size_t i = 0; i < setOfMember.size(); ++i) {
+        if (setOfMember[i] != ResultCache::kNotRecorded)
+            bySet[setOfMember[i]].push_back(i);
+    }
+    std::vector<std::vector<std::size_t>> sets;
+    for (auto &[set, members] : bySet) {
+        if (members.size() >= 2)
+            sets.push_back(std::move(members));
+    }
+    std::sort(sets.begin(), sets.end());
+    return sets;
+}
+
+// Records what the comparison found: each member its set, or a set of its own.
+void recordComparison(std::span<const CompareMember> members, const GroupComparison &comparison, ResultCache &cache)
+{
+    std::vector<std::uint32_t> sets(members.size(), ResultCache::kNotRecorded);
+    std::uint32_t next = 0;
+    for (const std::vector<std::size_t> &set : comparison.sets) {
+        for (const std::size_t member : set)
+            sets[member] = next;
+        ++next;
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (sets[i] == ResultCache::kNotRecorded && !members[i].unreadable)
+            sets[i] = next++;
+    }
+    for (const MemberFailure &failure : comparison.failures)
+        sets[failure.member] = ResultCache::kNotRecorded;
+    std::vector<fs::FileStamp> stamps;
+    stamps.reserve(members.size());
+    for (const CompareMember &member : members)
+        stamps.push_back(member.stamp);
+    cache.record(stamps, sets);
+}
+
+} // namespace
+
+GroupComparison compareWithCache(
+    std::span<const CompareMember> members, std::uint64_t size, ContentComparer &comparer, ResultCache &cache)
+{
+    std::vector<const CachedFile *> known(members.size(), nullptr);
+    bool oneGroup = true;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (!members[i].unreadable)
+            known[i] = cache.find(members[i].stamp);
+        oneGroup = oneGroup && known[i] != nullptr && known[i]->group == known[0]->group;
+    }
+    if (oneGroup) { // nothing changed since one comparison saw all of them
+        std::vector<std::uint32_t> setOfMember;
+        for (const CachedFile *file : known)
+            setOfMember.push_back(file->set);
+        GroupComparison taken;
+        taken.sets = setsOf(setOfMember);
+        cache.seen(known);
+        return taken;
+    }
+
+    // One member for each recorded set, and every member without a record.
+    std::map<SetKey, std::size_t> standsFor; // recorded set, the member compared for it
+    std::vector<std::size_t> compared; // members, ascending
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (known[i] == nullptr || standsFor.try_emplace(SetKey {known[i]->group, known[i]->set}, i).second)
+            compared.push_back(i);
+    }
+    GroupComparison comparison;
+    if (compared.size() == members.size()) {
+        comparison = comparer.CompFile(members, size);
+    } else {
+        std::vector<CompareMember> chosen;
+        for (const std::size_t i : compared)
+            chosen.push_back(members[i]);
+        const GroupComparison partial = comparer.CompFile(chosen, size);
+        // A member compared for others that failed (changed while read): those it stood for
+        // cannot follow it, so the whole group is compared.
+        const bool standInFailed = std::any_of(partial.failures.begin(), partial.failures.end(),
+            [&](const MemberFailure &failure) { return known[compared[failure.member]] != nullptr; });
+        if (partial.failed || standInFailed) {
+            comparison = comparer.CompFile(members, size);
+        } else {
+            std::vector<std::uint32_t> setOfMember(members.size(), ResultCache::kNotRecorded);
+            std::uint32_t next = 0;
+            std::vector<std::uint32_t> setOfChosen(compared.size(), ResultCache::kNotRecorded);
+            for (const std::vector<std::size_t> &set : partial.sets) {
+                for (const std::size_t c : set)
+                    setOfChosen[c] = next;
+                ++next;
+            }
+            for (std::size_t c = 0; c < compared.size(); ++c) {
+                if (setOfChosen[c] == ResultCache::kNotRecorded)
+                    setOfChosen[c] = next++;
+            }
+            std::vector<std::uint32_t> chosenOf(members.size());
+            for (std::size_t c = 0; c < compared.size(); ++c)
+                chosenOf[compared[c]] = static_cast<std::uint32_t>(c);
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                const std::size_t c
+                    = known[i] == nullptr ? chosenOf[i] : chosenOf[standsFor.at({known[i]->group, known[i]->set})];
+                setOfMember[i] = setOfChosen[c];
+            }
+            for (const MemberFailure &failure : partial.failures) {
+                setOfMember[compared[failure.member]] = ResultCache::kNotRecorded;
+                comparison.failures.push_back({compared[failure.member], failure.reason});
+            }
+            comparison.sets = setsOf(setOfMember);
+            cache.followed(members.size() - compared.size());
+            comparison.outer = partial.outer;
+            comparison.inner = partial.inner;
+        }
+    }
+    recordComparison(members, comparison, cache);
+    return comparison;
+}
+
+} // namespace kw::search
