@@ -7,7 +7,8 @@
 # run only: this machine's timings drift); peak memory on large against jdupes; cold medium
 # against rdfind, the page cache dropped before every run (root only), with kowacht without
 # reading ahead in disk order beside them, in turns; the desktop program's search against
-# kowacht on the same tree, in turns; time and memory per file, large against medium. --peers also times every peer with ../shared/bench/run_peers.sh. Corpora
+# kowacht on the same tree, in turns; time and memory per file, large against medium; what
+# the cache of earlier results buys (bench/cache.sh). --peers also times every peer with ../shared/bench/run_peers.sh. Corpora
 # are made once under /tmp and reused.
 set -eu
 
@@ -136,9 +137,9 @@ PY
 read -r scale_medium scale_large <"$WORK/scale"
 
 echo "== goals"
-echo "warm medium: kowacht $warm_medium_kowacht s, jdupes $warm_medium_jdupes s: $(ratio "$warm_medium_kowacht" "$warm_medium_jdupes") (goal <= 0.40)"
-echo "warm large:  kowacht $warm_large_kowacht s, jdupes $warm_large_jdupes s: $(ratio "$warm_large_kowacht" "$warm_large_jdupes") (goal <= 0.40)"
-echo "warm media:  kowacht $warm_media_kowacht s, jdupes $warm_media_jdupes s: $(ratio "$warm_media_kowacht" "$warm_media_jdupes") (goal <= 0.40)"
+echo "warm medium: kowacht $warm_medium_kowacht s, jdupes $warm_medium_jdupes s: $(ratio "$warm_medium_kowacht" "$warm_medium_jdupes") (goal <= 0.33)"
+echo "warm large:  kowacht $warm_large_kowacht s, jdupes $warm_large_jdupes s: $(ratio "$warm_large_kowacht" "$warm_large_jdupes") (goal <= 0.33)"
+echo "warm media:  kowacht $warm_media_kowacht s, jdupes $warm_media_jdupes s: $(ratio "$warm_media_kowacht" "$warm_media_jdupes") (goal <= 0.33)"
 echo "peak memory, large: kowacht $memory_kowacht MiB, jdupes $memory_jdupes MiB: $(ratio "$memory_kowacht" "$memory_jdupes") (goal <= 0.50); $(python3 -c 'import sys; print(int(sys.argv[1]) * 1048576 // int(sys.argv[2]))' "$memory_kowacht" "$files_large") bytes a file"
 echo "cold medium: $cold"
 echo "desktop, medium, as a user waits (X11, openbox): key on Starten to result window $desktop s, kowacht -r -q $cli s: $(ratio "$desktop" "$cli") (goal <= 1.10)"
@@ -147,6 +148,11 @@ echo "scale: time per file, large against medium (in turns: $scale_medium s, $sc
 candidates() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["stats"]["candidate_files"])' "$(corpus "$1")/manifest.json"; }
 echo "scale: time per file of a size group (compared), large against medium: $(per_file "$scale_medium" "$scale_large" "$(candidates medium)" "$(candidates large)")"
 echo "scale: memory per file, large against medium ($memory_medium MiB, $memory_kowacht MiB): $(per_file "$memory_medium" "$memory_kowacht" "$files_medium" "$files_large") (goal <= 1.00)"
+if [ -w /proc/sys/vm/drop_caches ]; then
+    "$HERE/cache.sh" "$RUNS" | sed 's/^/cache, second search: /'
+else
+    echo "cache, second search: skipped: dropping the page cache needs root"
+fi
 echo "status line of the result window: $("$ROOT/build/bench/marked_space") (goal <= 0.1 s)"
 
 if [ "$PEERS" = 1 ]; then
