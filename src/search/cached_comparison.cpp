@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <utility>
 
 namespace kw::search
@@ -126,7 +127,10 @@ GroupComparison compareWithCache(
             comparison.inner = partial.inner;
         }
     }
-    recordComparison(members, comparison, cache);
+    try {
+        recordComparison(members, comparison, cache);
+    } catch (const std::bad_alloc &) { // what cannot be recorded is compared again next time
+    }
     return comparison;
 }
 

@@ -4,6 +4,7 @@
 #include "search/texts.h"
 
 #include <chrono>
+#include <new>
 
 namespace kw::search
 {
@@ -17,7 +18,12 @@ CachedSearch runSearchWithCache(
     if (path.empty()) {
         result.messages.push_back(cacheUnusableText(path, std::make_error_code(std::errc::no_such_file_or_directory)));
     } else {
-        const CacheOpening opening = openResultCache(path, cache);
+        CacheOpening opening;
+        try {
+            opening = openResultCache(path, cache);
+        } catch (const std::bad_alloc &) { // too large for this machine's memory (left empty): done without
+            opening.unusable = std::make_error_code(std::errc::not_enough_memory);
+        }
         if (opening.setAsideBecause)
             result.messages.push_back(cacheSetAsideText(path, opening.setAsideBecause));
         if (opening.unusable)
@@ -31,7 +37,13 @@ CachedSearch runSearchWithCache(
     result.outcome = runSearch(request, observer, options);
     result.reused = cache.reused();
     if (options.cache != nullptr && use.write && !result.outcome.cancelled) {
-        if (const std::error_code error = saveResultCache(path, cache))
+        std::error_code error;
+        try {
+            error = saveResultCache(path, cache);
+        } catch (const std::bad_alloc &) {
+            error = std::make_error_code(std::errc::not_enough_memory);
+        }
+        if (error)
             result.messages.push_back(cacheNotSavedText(path, error));
     }
     return result;
