@@ -105,6 +105,11 @@ FolderListing listFolder(Handle fd, const ListingOptions &options);
 // Whether the open folder lies on a kernel file system that holds no user files.
 bool onKernelFileSystem(Handle fd);
 
+// Whether the volume of the open folder keeps a change time that no program can set back:
+// not FAT or exFAT (whose "change time" is the write time, which any program may set), nor
+// a FUSE volume or a Windows share, which may pass either on.
+bool keepsChangeTime(Handle fd);
+
 // Why `name` cannot stand as a line of a list (a line break, or 0x1A where reading a list
 // back stops), or no error.
 std::error_code unlistableReason(std::string_view name);

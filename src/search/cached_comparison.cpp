@@ -30,8 +30,10 @@ std::vector<std::vector<std::size_t>> setsOf(const std::vector<std::uint32_t> &s
     return sets;
 }
 
-// Records what the comparison found: each member its set, or a set of its own.
-void recordComparison(std::span<const CompareMember> members, const GroupComparison &comparison, ResultCache &cache)
+// Records what the comparison found: each member its set, or a set of its own; not a member
+// on a volume whose change time can be set back.
+void recordComparison(std::span<const CompareMember> members, const std::vector<bool> &trusted,
+    const GroupComparison &comparison, ResultCache &cache)
 {
     std::vector<std::uint32_t> sets(members.size(), ResultCache::kNotRecorded);
     std::uint32_t next = 0;
@@ -46,6 +48,10 @@ void recordComparison(std::span<const CompareMember> members, const GroupCompari
     }
     for (const MemberFailure &failure : comparison.failures)
         sets[failure.member] = ResultCache::kNotRecorded;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (!trusted[i])
+            sets[i] = ResultCache::kNotRecorded;
+    }
     std::vector<fs::FileStamp> stamps;
     stamps.reserve(members.size());
     for (const CompareMember &member : members)
@@ -59,9 +65,11 @@ GroupComparison compareWithCache(
     std::span<const CompareMember> members, std::uint64_t size, ContentComparer &comparer, ResultCache &cache)
 {
     std::vector<const CachedFile *> known(members.size(), nullptr);
+    std::vector<bool> trusted(members.size(), false); // its volume keeps a true change time
     bool oneGroup = true;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        if (!members[i].unreadable)
+        trusted[i] = cache.trustsVolume(members[i].stamp.identity.device, members[i].opener());
+        if (!members[i].unreadable && trusted[i])
             known[i] = cache.find(members[i].stamp);
         oneGroup = oneGroup && known[i] != nullptr && known[i]->group == known[0]->group;
     }
@@ -128,7 +136,7 @@ GroupComparison compareWithCache(
         }
     }
     try {
-        recordComparison(members, comparison, cache);
+        recordComparison(members, trusted, comparison, cache);
     } catch (const std::bad_alloc &) { // what cannot be recorded is compared again next time
     }
     return comparison;

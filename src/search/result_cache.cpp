@@ -2,6 +2,7 @@
 
 #include "fs/failure.h"
 #include "fs/file_access.h"
+#include "fs/listing.h"
 #include "fs/path_text.h"
 #include "fs/private_file.h"
 #include "fs/private_folder.h"
@@ -154,6 +155,23 @@ void ResultCache::record(std::span<const fs::FileStamp> stamps, std::span<const 
     }
     const std::lock_guard lock(m_mutex);
     m_recorded.insert(m_recorded.end(), recorded.begin(), recorded.end());
+}
+
+bool ResultCache::trustsVolume(std::uint64_t device, fs::Handle folder)
+{
+    const std::lock_guard lock(m_volumeMutex);
+    for (const auto &[known, trusted] : m_volumes) {
+        if (known == device)
+            return trusted;
+    }
+    // The folder must lie on that volume itself (a file's nearest folder handle may lie
+    // above a mount): where it does not, the file goes uncached this time.
+    const fs::Status status = fs::statusOf(folder);
+    if (status.error || status.identity().device != device)
+        return false;
+    const bool trusted = fs::keepsChangeTime(folder);
+    m_volumes.emplace_back(device, trusted);
+    return trusted;
 }
 
 void ResultCache::seen(std::span<const CachedFile *const> files)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "fs/file_stamp.h"
+#include "fs/handle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace kw::search
@@ -70,6 +72,10 @@ public:
     // Notes files that followed a file compared for them, unread.
     void followed(std::size_t files) { m_reused.fetch_add(files, std::memory_order_relaxed); }
 
+    // Whether the volume `device` keeps a change time no program can set back: asked of
+    // `folder`, a folder on it, the first time, then remembered. Safe from several threads.
+    bool trustsVolume(std::uint64_t device, fs::Handle folder);
+
     std::uint32_t today() const { return m_today; }
     std::size_t size() const { return m_files.size(); }
     std::size_t reused() const { return m_reused.load(std::memory_order_relaxed); }
@@ -84,6 +90,8 @@ private:
     std::vector<CachedFile> m_recorded; // what this search found, in no order
     std::vector<std::size_t> m_seen; // indices into m_files
     std::atomic<std::size_t> m_reused {0};
+    std::mutex m_volumeMutex;
+    std::vector<std::pair<std::uint64_t, bool>> m_volumes; // device, whether trusted
 };
 
 // The cache as a file: loaded when a search starts and saved when it ends. A file that cannot

@@ -4,6 +4,7 @@
 #include "fs/file_access.h"
 #include "fs/open_faults.h"
 #include "fs/posix/stat_conversion.h"
+#include "support/loop_volume.h"
 #include "support/other_user.h"
 #include "support/temp_tree.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <utility>
 
 namespace kw::fs
 {
@@ -230,6 +233,23 @@ TEST_F(Listing, KernelFileSystemsAreRecognised)
     ASSERT_FALSE(proc.error);
     EXPECT_TRUE(onKernelFileSystem(proc.fd.get()));
     EXPECT_FALSE(onKernelFileSystem(openFolder(t.root()).fd.get()));
+}
+
+// FAT and exFAT keep no change time of their own: the write time stands in, and any program
+// may set it back.
+TEST(VolumeKinds, OnlyAVolumeWithATrueChangeTimeKeepsOne)
+{
+    for (const auto &[kind, keeps] :
+        {std::pair {test::LoopVolume::Kind::Ext4, true}, std::pair {test::LoopVolume::Kind::Exfat, false}}) {
+        test::LoopVolume volume(kind);
+        if (!volume.mounted()) {
+            std::printf("skipped: %s\n", volume.skipReason().c_str());
+            continue;
+        }
+        const Opened root = openFolder(volume.root());
+        ASSERT_FALSE(root.error);
+        EXPECT_EQ(keepsChangeTime(root.fd.get()), keeps) << volume.root();
+    }
 }
 
 TEST(ExistenceTest, IsTrueForAnythingButAFolder)

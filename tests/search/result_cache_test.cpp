@@ -14,6 +14,8 @@
 #include <memory>
 
 #ifndef _WIN32
+#include "support/loop_volume.h"
+
 #include <unistd.h>
 #endif
 
@@ -37,7 +39,7 @@ class Cache : public testing::Test
 protected:
     SearchOutcome search(std::int64_t start)
     {
-        const SearchRequest request {t.root(), {}, true, "*.*", {}};
+        const SearchRequest request {root, {}, true, "*.*", {}};
         EngineOptions options;
         options.cache = cache.get();
         cache->startSearch(start);
@@ -52,7 +54,7 @@ protected:
     }
     // An hour on: nothing just written counts as still being written.
     Lines lines() { return search(nowNanoseconds() + 3'600'000'000'000).lines; }
-    std::string p(std::string_view relative) { return t.path(relative); }
+    std::string p(std::string_view relative) { return root + "/" + std::string(relative); }
     // Writes over the start of a file and gives it back its modification time.
     void rewriteInPlace(std::string_view relative, std::string_view bytes)
     {
@@ -65,6 +67,7 @@ protected:
     }
 
     test::TempTree t;
+    std::string root = t.root();
     std::unique_ptr<ResultCache> cache = std::make_unique<ResultCache>();
     std::size_t reused = 0;
 };
@@ -103,6 +106,25 @@ TEST_F(Cache, FilesChangedJustBeforeTheSearchAreNotRecorded)
     EXPECT_EQ(search(nowNanoseconds()).lines, (Lines {p("a"), p("b")}));
     EXPECT_EQ(reused, 0U);
     EXPECT_EQ(cache->size(), 0U);
+}
+
+// On exFAT the "change time" is the write time, which `touch -r` sets back with the other.
+TEST_F(Cache, NothingIsTakenOnAVolumeWhoseChangeTimeCanBeSetBack)
+{
+    KW_LINUX_ONLY("volumes made on loop devices");
+#ifndef _WIN32
+    test::LoopVolume exfat(test::LoopVolume::Kind::Exfat);
+    if (!exfat.mounted())
+        GTEST_SKIP() << exfat.skipReason();
+    root = exfat.root();
+    const std::string x(20000, 'x');
+    ASSERT_TRUE(test::TempTree::writeAt(p("x1"), x));
+    ASSERT_TRUE(test::TempTree::writeAt(p("x2"), x));
+    EXPECT_EQ(lines(), (Lines {p("x1"), p("x2")}));
+    rewriteInPlace("x2", std::string(20000, 'y'));
+    EXPECT_EQ(lines(), Lines {});
+    EXPECT_EQ(cache->size(), 0U);
+#endif
 }
 
 TEST(CacheFile, ADamagedOrForeignCacheIsSetAsideAndNeverTrusted)

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(names,
             (std::vector<std::string> {"Ansicht", "Ausschluss", "Details", "EinLinkJeDatei", "Filter0001", "Filter0002",
                 "Filter0003", "Filter0004", "Filter0005", "Filter0006", "LeereDateien", "MaxGroesse", "MinGroesse",
-                "Pfad", "UnterOrdner", "Versteckt", "XPos", "YPos"}));
+                "Pfad", "UnterOrdner", "Versteckt", "XPos", "YPos", "Zwischenspeicher"}));
         // The search options at their defaults: none of them narrows the next search.
         QCOMPARE(store.values["LeereDateien"], std::string("True"));
         QCOMPARE(store.values["Versteckt"], std::string("False"));

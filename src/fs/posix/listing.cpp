@@ -229,6 +229,22 @@ bool onKernelFileSystem(Handle fd)
     return std::find(kinds.begin(), kinds.end(), static_cast<long>(info.f_type)) != kinds.end();
 }
 
+bool keepsChangeTime(Handle fd)
+{
+    struct statfs info = {};
+    if (::fstatfs(fd.native(), &info) != 0)
+        return false;
+    static constexpr std::array<long, 6> kinds = {
+        MSDOS_SUPER_MAGIC, // vfat and msdos
+        EXFAT_SUPER_MAGIC,
+        FUSE_SUPER_MAGIC, // ntfs-3g, exfat-fuse, fusefat, sshfs …: cannot tell which
+        static_cast<long>(0xFF534D42) /* cifs */,
+        static_cast<long>(0xFE534D42) /* smb2 */,
+        SMB_SUPER_MAGIC,
+    };
+    return std::find(kinds.begin(), kinds.end(), static_cast<long>(info.f_type)) == kinds.end();
+}
+
 FolderListing listFolder(Handle fd, const ListingOptions &options)
 {
     FolderListing result;

@@ -113,6 +113,16 @@ bool onKernelFileSystem(Handle)
     return false; // Windows has no /proc
 }
 
+bool keepsChangeTime(Handle fd)
+{
+    wchar_t name[MAX_PATH + 1] = {};
+    if (!::GetVolumeInformationByHandleW(
+            windows::systemHandle(fd), nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1))
+        return false;
+    const std::wstring_view kind(name);
+    return kind == L"NTFS" || kind == L"ReFS";
+}
+
 FolderListing listFolder(Handle fd, const ListingOptions &options)
 {
     FolderListing result;
