@@ -131,12 +131,13 @@ GroupComparison compareWithCache(
             }
             comparison.sets = setsOf(setOfMember);
             cache.followed(members.size() - compared.size());
-            comparison.outer = partial.outer;
-            comparison.inner = partial.inner;
+            comparison.outer = partial.outer < compared.size() ? compared[partial.outer] : 0;
+            comparison.inner = partial.inner < compared.size() ? compared[partial.inner] : 0;
         }
     }
     try {
-        recordComparison(members, trusted, comparison, cache);
+        if (!comparison.failed)
+            recordComparison(members, trusted, comparison, cache);
     } catch (const std::bad_alloc &) { // what cannot be recorded is compared again next time
     }
     return comparison;
