@@ -4,6 +4,7 @@
 #include "ui/qt_text.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -12,8 +13,25 @@
 namespace kw::ui
 {
 
-FolderView::FolderView(QWidget *parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
+// Every row is a folder, and every folder gets the one folder icon, looked up once. The
+// provider Qt gives asks the icon theme for each folder anew (a dozen file lookups each):
+// while the view follows a search, that took the window thread a fifth of a core, on a
+// machine whose cores the search wants (bench/README.md).
+class FolderView::FolderIcons final : public QFileIconProvider
 {
+public:
+    FolderIcons() : m_folder(QFileIconProvider::icon(QFileIconProvider::Folder)) { }
+    QIcon icon(IconType) const override { return m_folder; }
+    QIcon icon(const QFileInfo &) const override { return m_folder; }
+
+private:
+    const QIcon m_folder;
+};
+
+FolderView::FolderView(QWidget *parent)
+    : QTreeView(parent), m_icons(std::make_unique<FolderIcons>()), m_model(new QFileSystemModel(this))
+{
+    m_model->setIconProvider(m_icons.get());
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_model->setReadOnly(true);
     // The view follows a search through thousands of folders: no folder icons of their own to
@@ -59,6 +77,11 @@ FolderView::FolderView(QWidget *parent) : QTreeView(parent), m_model(new QFileSy
         m_folder = path;
         emit folderChanged(m_folder);
     });
+}
+
+FolderView::~FolderView()
+{
+    delete m_model; // before the icons it asks for
 }
 
 void FolderView::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+
 class QFileSystemModel;
 
 namespace kw::ui
@@ -17,6 +19,7 @@ class FolderView : public QTreeView
     Q_DISABLE_COPY_MOVE(FolderView)
 public:
     explicit FolderView(QWidget *parent = nullptr);
+    ~FolderView() override;
 
     // The folder in folder form ("/home/u", "/").
     QString folder() const;
@@ -33,6 +36,8 @@ signals:
     void folderChanged(const QString &folder);
 
 private:
+    class FolderIcons;
+    std::unique_ptr<FolderIcons> m_icons;
     QFileSystemModel *m_model;
     QString m_folder;
     QTimer m_scrollTimer;
