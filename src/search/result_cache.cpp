@@ -22,6 +22,7 @@ namespace
 constexpr char kMagic[8] = {'K', 'W', 'E', 'R', 'G', 'E', 'B', '\0'};
 constexpr std::size_t kRecordSize = 6 * 8 + 4 * 4; // stamp (identity, size, two times), group, set, day
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 4 + 4 + 8;
+constexpr std::uint32_t kLastGroup = 0xFFFFFFFF; // no group has this number
 
 bool before(const fs::FileIdentity &a, const fs::FileIdentity &b)
 {
@@ -96,7 +97,7 @@ CachedFile takeRecord(std::string_view bytes, std::size_t &at)
 std::error_code ResultCache::load(std::string_view bytes)
 {
     m_files.clear();
-    m_nextGroup = 1;
+    m_groups.store(1);
     const std::error_code damaged = fs::Failure::DamagedFile;
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return damaged;
@@ -121,7 +122,6 @@ std::error_code ResultCache::load(std::string_view bytes)
             return damaged;
     }
     m_files = std::move(files);
-    m_nextGroup = nextGroup;
     m_groups.store(nextGroup);
     return {};
 }
@@ -143,9 +143,10 @@ const CachedFile *ResultCache::find(const fs::FileStamp &stamp) const
 
 void ResultCache::record(std::span<const fs::FileStamp> stamps, std::span<const std::uint32_t> sets)
 {
-    const std::uint32_t group = m_groups.fetch_add(1, std::memory_order_relaxed);
-    if (group == 0xFFFFFFFF)
+    const std::uint64_t number = m_groups.fetch_add(1, std::memory_order_relaxed);
+    if (number >= kLastGroup)
         return; // numbers used up: nothing new is recorded until the cache is begun anew
+    const auto group = static_cast<std::uint32_t>(number);
     std::vector<CachedFile> recorded;
     for (std::size_t i = 0; i < stamps.size(); ++i) {
         const fs::FileStamp &stamp = stamps[i];
@@ -200,7 +201,7 @@ std::string ResultCache::serialized(std::uint32_t today) const
             if (file.seenDay + kExpiryDays >= today)
                 files.push_back(file);
         }
-        nextGroup = m_groups.load();
+        nextGroup = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_groups.load(), kLastGroup));
     }
     // What this search recorded comes first and wins over an older record of the same file.
     std::stable_sort(files.begin(), files.end(),
@@ -208,7 +209,7 @@ std::string ResultCache::serialized(std::uint32_t today) const
     files.erase(std::unique(files.begin(), files.end(),
                     [](const CachedFile &a, const CachedFile &b) { return a.stamp.identity == b.stamp.identity; }),
         files.end());
-    if (nextGroup == 0xFFFFFFFF) { // begun anew: the numbers are used up
+    if (nextGroup == kLastGroup) { // begun anew: the numbers are used up
         files.clear();
         nextGroup = 1;
     }

@@ -82,8 +82,9 @@ public:
 
 private:
     std::vector<CachedFile> m_files; // sorted by identity
-    std::uint32_t m_nextGroup = 1;
-    std::atomic<std::uint32_t> m_groups {1};
+    // The number the next group recorded gets; wider than a group's own number, so that
+    // numbers that run out never start again at one beside the groups that have them.
+    std::atomic<std::uint64_t> m_groups {1};
     std::int64_t m_searchStart = 0;
     std::uint32_t m_today = 0;
     mutable std::mutex m_mutex;
