@@ -33,10 +33,9 @@ struct Level {
     std::error_code error;
 };
 
-Level levelOf(fs::Handle root, const std::string &relative)
+Level levelOf(fs::Handle root, const std::string &relative, const fs::Credentials &credentials)
 {
     static const fs::FileMask everything("*");
-    const fs::Credentials credentials = fs::Credentials::ofThisProcess();
     Level level;
     fs::Opened opened = fs::openFolderBelow(root, relative);
     if (opened.error) {
@@ -69,11 +68,12 @@ Level levelOf(fs::Handle root, const std::string &relative)
 std::error_code sameTrees(
     fs::Handle going, fs::Handle kept, fs::FileIdentity goingIdentity, const std::atomic<bool> *stop)
 {
+    const fs::Credentials credentials = fs::Credentials::ofThisProcess();
     std::vector<std::string> pending {std::string()};
     while (!pending.empty()) {
         const std::string relative = std::move(pending.back());
         pending.pop_back();
-        const Level mine = levelOf(going, relative);
+        const Level mine = levelOf(going, relative, credentials);
         if (mine.error)
             return mine.error;
         const fs::Status status = fs::statusOf(mine.handle.get());
@@ -81,7 +81,7 @@ std::error_code sameTrees(
             return status.error;
         if (mine.others > 0 || status.identity().device != goingIdentity.device)
             return fs::Failure::HoldsOtherEntries; // it would go with the folder, unchecked
-        const Level theirs = levelOf(kept, relative);
+        const Level theirs = levelOf(kept, relative, credentials);
         if (theirs.error)
             return theirs.error;
         if (theirs.others > 0 || theirs.files != mine.files || theirs.subfolders != mine.subfolders)

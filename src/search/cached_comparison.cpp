@@ -68,7 +68,11 @@ GroupComparison compareWithCache(
     std::vector<bool> trusted(members.size(), false); // its volume keeps a true change time
     bool oneGroup = true;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        trusted[i] = cache.trustsVolume(members[i].stamp.identity.device, members[i].opener());
+        // A group's files mostly share a volume: the cache's lock once a volume, not once a file.
+        const std::uint64_t device = members[i].stamp.identity.device;
+        trusted[i] = i > 0 && device == members[i - 1].stamp.identity.device
+            ? trusted[i - 1]
+            : cache.trustsVolume(device, members[i].opener());
         if (!members[i].unreadable && trusted[i])
             known[i] = cache.find(members[i].stamp);
         oneGroup = oneGroup && known[i] != nullptr && known[i]->group == known[0]->group;

@@ -51,6 +51,8 @@ DuplicateFolders duplicateFolders(const std::vector<TreeFolder> &tree, const Res
         blocksIn[std::string_view(line).substr(0, slash + 1)].emplace_back(
             std::string_view(line).substr(slash + 1), block);
     }
+    for (auto &[folder, names] : blocksIn) // by name, for a binary search per file of the folder
+        std::sort(names.begin(), names.end());
     std::size_t unique = block + 1; // a file in no block: a content of its own
 
     std::vector<std::size_t> depth(tree.size());
@@ -80,17 +82,15 @@ DuplicateFolders duplicateFolders(const std::vector<TreeFolder> &tree, const Res
         const auto duplicates = blocksIn.find(tree[i].path);
         for (const auto &[name, size] : tree[i].files) {
             std::size_t content = 0;
-            bool listed = false;
             if (duplicates != blocksIn.end()) {
-                for (const auto &[duplicate, itsBlock] : duplicates->second) {
-                    if (duplicate == name) {
-                        content = itsBlock;
-                        listed = true;
-                        break;
-                    }
-                }
+                const auto &names = duplicates->second;
+                const auto found = std::lower_bound(names.begin(), names.end(), std::string_view(name),
+                    [](const auto &entry, std::string_view wanted) { return entry.first < wanted; });
+                content = found != names.end() && found->first == name ? found->second : unique++;
+            } else {
+                content = unique++;
             }
-            folder.entries.push_back("F" + name + '\0' + std::to_string(listed ? content : unique++));
+            folder.entries.push_back("F" + name + '\0' + std::to_string(content));
             ++folder.files;
             folder.bytes += size;
         }
