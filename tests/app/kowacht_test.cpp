@@ -3,6 +3,7 @@
 
 #include "fs/entry.h"
 #include "fs/path_text.h"
+#include "support/environment.h"
 #include "support/linux_only.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,52 @@ TEST_F(Kowacht, HardlinkMakesOneFileOfEachBlockAndDryRunChangesNothing)
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(identityOf(p("b/drei")), kept);
     EXPECT_EQ(identityOf(p("b/zwei")), kept);
+}
+
+// Names beyond ASCII in every format and through the trash: on Windows the arguments, the
+// console's pipes and the recycle bin each convert them on their own.
+TEST_F(Kowacht, EveryFormatAndTheTrashKeepNamesBeyondAscii)
+{
+    t.file("Äpfel/ü.txt", "gleich");
+    t.file("Öl/ß.txt", "gleich");
+    t.file("Übrig/größe.txt", "gleich");
+#ifndef _WIN32 // Wine's recycle bin lies where the test runner puts it
+    const ScopedEnvironment dataHome {"XDG_DATA_HOME", t.path("daten")};
+#endif
+    const std::vector<std::string> folders {p("Äpfel"), p("Öl"), p("Übrig")};
+    const std::vector<std::string> paths {p("Äpfel/ü.txt"), p("Öl/ß.txt"), p("Übrig/größe.txt")};
+    const auto search = [&](std::vector<std::string> options) {
+        options.insert(options.end(), folders.begin(), folders.end());
+        return kowacht(t, t.root(), std::move(options));
+    };
+    std::string text, nul, csv = "group,size,path\r\n";
+    for (const std::string &path : paths) {
+        text += path + "\n";
+        nul += path + '\0';
+        csv += "1,6," + path + "\r\n";
+    }
+    EXPECT_EQ(search({}).out, text);
+    EXPECT_EQ(search({"-0"}).out, nul + '\0');
+    EXPECT_EQ(search({"--format=csv"}).out, csv);
+    const std::string json = search({"--format=json"}).out;
+    for (std::string path : paths) {
+        for (std::size_t at = 0; (at = path.find('\\', at)) != std::string::npos; at += 2)
+            path.insert(at, 1, '\\');
+        EXPECT_NE(json.find("\"" + path + "\""), std::string::npos) << json;
+    }
+
+    const Outcome dry = search({"--trash", "--dry-run", "--keep-in", folders[2]});
+    EXPECT_NE(dry.err.find("würde in den Papierkorb verschieben: " + paths[0]), std::string::npos) << dry.err;
+    EXPECT_TRUE(std::filesystem::exists(onDisk(t.path("Äpfel/ü.txt"))));
+    const Outcome run = search({"--trash", "--keep-in", folders[2]});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("in den Papierkorb: " + paths[1]), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(onDisk(t.path("Äpfel/ü.txt"))));
+    EXPECT_FALSE(std::filesystem::exists(onDisk(t.path("Öl/ß.txt"))));
+    EXPECT_EQ(readFile(t.path("Übrig/größe.txt")), "gleich");
+#ifndef _WIN32
+    EXPECT_EQ(readFile(t.path("daten/Trash/files/ü.txt")), "gleich");
+#endif
 }
 
 } // namespace

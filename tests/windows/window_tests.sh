@@ -13,6 +13,9 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (package xvfb)" >&
 loader=wine
 [ -x /usr/lib/wine/wine64 ] && loader=/usr/lib/wine/wine64
 export WINEPREFIX="$build/wineprefix-window" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# What the tests delete goes into a recycle bin of the build's own (Wine's is the freedesktop.org
+# trash under XDG_DATA_HOME), not the user's.
+export XDG_DATA_HOME="$build/wine-data"
 # Qt6Test.dll alone comes from Qt's folder; every other DLL is found in the zip first.
 export WINEPATH="Z:$unpacked;Z:$qt/bin"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
