@@ -1,5 +1,6 @@
 #include "results/deletion.h"
 
+#include "fs/path_text.h"
 #include "search/texts.h"
 
 namespace kw::results
@@ -94,11 +95,11 @@ FormattedDocument deletionLog(const std::vector<std::string> &removed, std::stri
     DocumentBuilder builder(document);
     addHead(builder, "Gelöschte Datei-Duplikate" + cutText(cut), date, time);
     for (const std::string &line : removed)
-        builder.add(line);
+        builder.add(fs::nativeSeparators(line));
     if (!emptiedFolders.empty()) {
         addSubheading(builder, "Leer gebliebene Ordner");
         for (const std::string &folder : emptiedFolders)
-            builder.add(folder);
+            builder.add(fs::nativeSeparators(folder));
     }
     addFooter(builder);
     return document;
@@ -121,7 +122,7 @@ std::string notMovedText(const std::vector<TrashOutcome> &failures)
     std::string text = failures.size() == 1 ? "Diese Datei konnte nicht in den Papierkorb verschoben werden:"
                                             : "Diese Dateien konnten nicht in den Papierkorb verschoben werden:";
     for (const TrashOutcome &failure : failures)
-        text += "\r" + failure.path + " (" + outcomeReason(failure) + ")";
+        text += "\r" + fs::nativeSeparators(failure.path) + " (" + outcomeReason(failure) + ")";
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "results/formatted_document.h"
 
+#include "fs/path_text.h"
 #include "search/texts.h"
 
 namespace kw::results
@@ -58,8 +59,7 @@ FormattedDocument FListe(
     DocumentBuilder builder(document);
     addHead(builder, listHeading(kind), date, time);
     for (const std::string &line : lines)
-
-        builder.add(line);
+        builder.add(fs::nativeSeparators(line));
     addFooter(builder);
     return document;
 }

@@ -68,7 +68,7 @@ FormattedDocument undoLog(const std::vector<RestoreOutcome> &restored, std::stri
     addHead(builder, "Aus dem Papierkorb zurückgelegt", date, time);
     for (const RestoreOutcome &outcome : restored)
         if (!outcome.error)
-            builder.add(outcome.path);
+            builder.add(fs::nativeSeparators(outcome.path));
     addFooter(builder);
     return document;
 }
@@ -84,7 +84,7 @@ std::string notRestoredText(const std::vector<RestoreOutcome> &restored)
         const std::string reason = outcome.error == std::errc::file_exists
             ? "an ihrem Platz steht inzwischen eine andere Datei"
             : search::reasonText(outcome.error);
-        text += "\r" + outcome.path + " (" + reason + ")";
+        text += "\r" + fs::nativeSeparators(outcome.path) + " (" + reason + ")";
     }
     if (failed == 0)
         return {};

@@ -270,7 +270,7 @@ FormattedDocument linkLog(const std::vector<LinkOutcome> &replaced, LinkKind kin
         else if (outcome.nothingToShare)
             nothingToShare.push_back(outcome.path);
         else
-            builder.add(outcome.path + how);
+            builder.add(fs::nativeSeparators(outcome.path) + how);
         writersUnknown += outcome.writersUnknown ? 1 : 0;
     }
     // Not replaced, as there was nothing to replace: apart from what was.
@@ -279,7 +279,7 @@ FormattedDocument linkLog(const std::vector<LinkOutcome> &replaced, LinkKind kin
             return;
         addSubheading(builder, heading);
         for (const std::string &path : paths)
-            builder.add(path);
+            builder.add(fs::nativeSeparators(path));
     };
     section("Schon dieselbe Datei wie die behaltene", alreadyOne);
     section("Nichts zu teilen (ohne eigene Blöcke)", nothingToShare);
@@ -300,7 +300,7 @@ std::string notReplacedText(const std::vector<LinkOutcome> &failures, const std:
         text = failures.size() == 1 ? "Diese Datei konnte nicht ersetzt werden:"
                                     : "Diese Dateien konnten nicht ersetzt werden:";
         for (const LinkOutcome &failure : failures)
-            text += "\r" + failure.path + " (" + linkFailureReason(failure) + ")";
+            text += "\r" + fs::nativeSeparators(failure.path) + " (" + linkFailureReason(failure) + ")";
     }
     if (!leftAlone.empty()) {
         if (!text.empty())
@@ -308,7 +308,7 @@ std::string notReplacedText(const std::vector<LinkOutcome> &failures, const std:
         text += "In diesen Blöcken ist jede Datei markiert; keine bliebe, auf die verknüpft werden könnte. Sie "
                 "bleiben, wie sie sind:";
         for (const std::string &first : leftAlone)
-            text += "\r" + first;
+            text += "\r" + fs::nativeSeparators(first);
     }
     return text;
 }

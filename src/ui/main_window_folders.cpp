@@ -108,7 +108,7 @@ void THauptfenster::showMarkedFolders()
     for (std::size_t i = 0; i < m_marked.entries.size(); ++i) {
         const shell::MarkedEntry &entry = m_marked.entries[i];
         QListWidgetItem *item = ListView1->item(static_cast<int>(i));
-        item->setText(displayPath(entry.path));
+        item->setText(shownPath(entry.path));
         item->setCheckState(entry.active ? Qt::Checked : Qt::Unchecked);
         item->setIcon(folderIcons()[static_cast<std::size_t>(entry.icon)]);
     }

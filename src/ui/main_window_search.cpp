@@ -125,7 +125,7 @@ int THauptfenster::measuredResultWidth(const std::vector<std::string> &probes) c
     std::vector<QString> texts;
     texts.reserve(probes.size());
     for (const std::string &probe : probes)
-        texts.push_back(displayPath(probe));
+        texts.push_back(shownPath(probe));
     return resultWidthFor(std::move(texts), QFontMetrics(font), logicalDpiX());
 }
 

@@ -1,6 +1,8 @@
 // Between our UTF-8 texts and byte paths and Qt's strings.
 #pragma once
 
+#include "fs/path_text.h"
+
 #include <QFile>
 #include <QString>
 
@@ -27,6 +29,12 @@ inline QString displayPath(const std::string &path)
     // What QFile::decodeName does, without copying the bytes into a QByteArray first: a
     // result list converts tens of thousands of paths.
     return QString::fromLocal8Bit(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+// A path as the user reads it in lists and logs: with the system's separator ("\" on Windows).
+inline QString shownPath(const std::string &path)
+{
+    return displayPath(fs::nativeSeparators(path));
 }
 
 inline std::string pathBytes(const QString &path)

@@ -150,7 +150,7 @@ void TSuchergebnis::fillList(const results::Marks &marks)
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(m_lines.size()));
     for (const std::string &line : m_lines)
-        shown.append(displayPath(line));
+        shown.append(shownPath(line));
     ListBox1->addItems(shown);
     if (detailsShown())
         fillDetails();

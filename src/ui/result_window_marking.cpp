@@ -103,7 +103,7 @@ void TSuchergebnis::ListBox1DblClick()
     if (!openWithDesktop(file))
         showMessage(this, MessageKind::Error,
             QString::fromUtf8("Die Datei '%1' konnte nicht geöffnet werden: kein Programm nahm sie an.")
-                .arg(displayPath(file)));
+                .arg(shownPath(file)));
 }
 
 } // namespace kw::ui

@@ -176,7 +176,7 @@ void TSuchergebnis::OrdnerOeffnen1Click()
     if (!openWithDesktop(folder))
         showMessage(this, MessageKind::Error,
             QString::fromUtf8("Der Ordner '%1' konnte nicht geöffnet werden: keine Dateiverwaltung nahm ihn an.")
-                .arg(displayPath(folder)));
+                .arg(shownPath(folder)));
 }
 
 // Only the lines go; the files stay where they are.

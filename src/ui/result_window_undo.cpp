@@ -2,6 +2,7 @@
 // trash too, while the window shows the run's list.
 #include "ui/result_window.h"
 
+#include "fs/path_text.h"
 #include "results/last_deletion.h"
 #include "results/save_naming.h"
 #include "search/texts.h"
@@ -41,9 +42,9 @@ void TSuchergebnis::LeereOrdnerInDenPapierkorb1Click()
     std::string failed;
     for (const std::string &folder : m_lastDeletion->emptiedFolders) {
         if (const std::error_code error = results::trashEmptyFolder(folder, searchedTops(), *m_trash))
-            failed += "\r" + folder + " (" + search::reasonText(error) + ")";
+            failed += "\r" + fs::nativeSeparators(folder) + " (" + search::reasonText(error) + ")";
         else
-            moved += "\r" + folder;
+            moved += "\r" + fs::nativeSeparators(folder);
     }
     if (const std::error_code error = m_trash->finishRun())
         failed += "\r(" + search::reasonText(error) + ": der Papierkorb ließ sich nicht auf den Datenträger schreiben)";

@@ -1,5 +1,6 @@
 #include "ui/search_run.h"
 
+#include "fs/path_text.h"
 #include "search/cached_search.h"
 #include "search/texts.h"
 #include "ui/message_box.h"
@@ -163,7 +164,7 @@ void SearchRun::waitForMessage(const QString &text)
 
 void SearchRun::skipped(const std::string &path, std::error_code reason)
 {
-    waitForMessage(qs(search::skippedText(path, reason)));
+    waitForMessage(qs(search::skippedText(fs::nativeSeparators(path), reason)));
 }
 
 void SearchRun::unexpectedError(std::size_t line, std::size_t outer, std::size_t inner)

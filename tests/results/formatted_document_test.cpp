@@ -1,5 +1,7 @@
 #include "results/formatted_document.h"
 
+#include "fs/path_text.h"
+
 #include <gtest/gtest.h>
 
 namespace kw::results
@@ -7,17 +9,17 @@ namespace kw::results
 namespace
 {
 
+// The paths as the system writes them ("\" on Windows), the date with its own "/".
 TEST(FListe, ParagraphsInOrderWithTheAttributesInForce)
 {
-    const FormattedDocument document
-        = FListe({"/a", "", "/b"}, search::ListKind::DuplicateList, "08.12.26", "14:05:09");
+    const FormattedDocument document = FListe({"/a", "", "/b"}, search::ListKind::DuplicateList, "12/8/26", "14:05:09");
     const FormattedDocument expected = {
         {"Doppelte Dateien", true, true, 18},
-        {"(08.12.26 um 14:05:09)", false, false, 8},
+        {"(12/8/26 um 14:05:09)", false, false, 8},
         {"", false, false, 8},
-        {"/a", false, false, 10},
+        {fs::nativeSeparators("/a"), false, false, 10},
         {"", false, false, 10},
-        {"/b", false, false, 10},
+        {fs::nativeSeparators("/b"), false, false, 10},
         {"", false, false, 10},
         {"", false, false, 10},
         {"URL: https://kopienwacht.example.org", false, false, 8},

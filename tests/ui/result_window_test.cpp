@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QListWidget>
 #include <QLocale>
@@ -158,7 +159,7 @@ private slots:
         QCOMPARE(cursor.charFormat().fontPointSize(), 18.0);
         QVERIFY(heading.next().text().startsWith(QLatin1Char('(')));
         QVERIFY(heading.next().text().contains(QStringLiteral(" um ")));
-        QCOMPARE(document->findBlockByNumber(3).text(), QStringLiteral("/a/x.txt"));
+        QCOMPARE(document->findBlockByNumber(3).text(), QDir::toNativeSeparators(QStringLiteral("/a/x.txt")));
         QCOMPARE(document->lastBlock().text(), QStringLiteral("e-Mail: kopienwacht@example.org"));
         window.listKind = search::ListKind::FileList;
         window.FListe();

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -89,9 +90,10 @@ private:
             lines.append(window.ListBox1->item(i)->text());
         return lines;
     }
+    // A path as the result list shows it: with the system's separator.
     static QString path(const test::TempTree &tree, const char *relative)
     {
-        return ui::displayPath(tree.path(relative));
+        return QDir::toNativeSeparators(ui::displayPath(tree.path(relative)));
     }
 
 private slots:
