@@ -15,14 +15,6 @@ namespace kw::results
 namespace
 {
 
-// The path of a folder line as the file system takes it: without the "/" at the end.
-std::string folderPath(std::string_view line)
-{
-    while (line.size() > fs::rootLength(line) && line.back() == '/')
-        line.remove_suffix(1);
-    return std::string(line);
-}
-
 // One level of a tree: its files by name with their sizes, its subfolders, and how many of
 // its entries are neither (links, devices, names that cannot be listed).
 struct Level {
@@ -120,7 +112,7 @@ bool isFolderLine(std::string_view line)
 CheckedFile checkFolderBeforeTrash(const TrashRequest &request, const std::atomic<bool> *stop)
 {
     CheckedFile checked;
-    fs::EntryResult found = fs::findEntry(folderPath(request.path));
+    fs::EntryResult found = fs::findEntry(fs::folderForm(request.path));
     if (found.error) {
         checked.error = found.error;
         return checked;
@@ -143,7 +135,7 @@ CheckedFile checkFolderBeforeTrash(const TrashRequest &request, const std::atomi
     }
     checked.error = fs::Failure::NoKeptCopy;
     for (const std::string &line : request.keptCopies) {
-        const std::string path = folderPath(line);
+        const std::string path = fs::folderForm(line);
         const fs::Opened kept = fs::openFolder(path);
         const fs::Status status = kept.error ? fs::Status {{}, kept.error} : fs::statusOf(kept.fd.get());
         if (status.error) {

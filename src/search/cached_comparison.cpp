@@ -30,26 +30,34 @@ std::vector<std::vector<std::size_t>> setsOf(const std::vector<std::uint32_t> &s
     return sets;
 }
 
-// Records what the comparison found: each member its set, or a set of its own; not a member
-// on a volume whose change time can be set back.
-void recordComparison(std::span<const CompareMember> members, const std::vector<bool> &trusted,
-    const GroupComparison &comparison, ResultCache &cache)
+// The number of each of `count` members' set: the sets a comparison found in their order,
+// then each other member a set of its own.
+std::vector<std::uint32_t> setNumbers(const std::vector<std::vector<std::size_t>> &found, std::size_t count)
 {
-    std::vector<std::uint32_t> sets(members.size(), ResultCache::kNotRecorded);
+    std::vector<std::uint32_t> sets(count, ResultCache::kNotRecorded);
     std::uint32_t next = 0;
-    for (const std::vector<std::size_t> &set : comparison.sets) {
+    for (const std::vector<std::size_t> &set : found) {
         for (const std::size_t member : set)
             sets[member] = next;
         ++next;
     }
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (sets[i] == ResultCache::kNotRecorded && !members[i].unreadable)
-            sets[i] = next++;
+    for (std::uint32_t &set : sets) {
+        if (set == ResultCache::kNotRecorded)
+            set = next++;
     }
+    return sets;
+}
+
+// Records what the comparison found: each member its set, or a set of its own; not a member
+// that could not be read, nor one on a volume whose change time can be set back.
+void recordComparison(std::span<const CompareMember> members, const std::vector<bool> &trusted,
+    const GroupComparison &comparison, ResultCache &cache)
+{
+    std::vector<std::uint32_t> sets = setNumbers(comparison.sets, members.size());
     for (const MemberFailure &failure : comparison.failures)
         sets[failure.member] = ResultCache::kNotRecorded;
     for (std::size_t i = 0; i < members.size(); ++i) {
-        if (!trusted[i])
+        if (members[i].unreadable || !trusted[i])
             sets[i] = ResultCache::kNotRecorded;
     }
     std::vector<fs::FileStamp> stamps;
@@ -110,17 +118,7 @@ GroupComparison compareWithCache(
             comparison = comparer.CompFile(members, size);
         } else {
             std::vector<std::uint32_t> setOfMember(members.size(), ResultCache::kNotRecorded);
-            std::uint32_t next = 0;
-            std::vector<std::uint32_t> setOfChosen(compared.size(), ResultCache::kNotRecorded);
-            for (const std::vector<std::size_t> &set : partial.sets) {
-                for (const std::size_t c : set)
-                    setOfChosen[c] = next;
-                ++next;
-            }
-            for (std::size_t c = 0; c < compared.size(); ++c) {
-                if (setOfChosen[c] == ResultCache::kNotRecorded)
-                    setOfChosen[c] = next++;
-            }
+            const std::vector<std::uint32_t> setOfChosen = setNumbers(partial.sets, compared.size());
             std::vector<std::uint32_t> chosenOf(members.size());
             for (std::size_t c = 0; c < compared.size(); ++c)
                 chosenOf[compared[c]] = static_cast<std::uint32_t>(c);

@@ -1,5 +1,6 @@
 #include "search/cached_search.h"
 
+#include "fs/path_text.h"
 #include "search/result_cache.h"
 #include "search/texts.h"
 
@@ -14,9 +15,10 @@ CachedSearch runSearchWithCache(
 {
     CachedSearch result;
     const std::string path = use.path.empty() ? defaultResultCachePath() : use.path;
+    const std::string shown = fs::nativeSeparators(path); // as both front ends show paths
     ResultCache cache;
     if (path.empty()) {
-        result.messages.push_back(cacheUnusableText(path, std::make_error_code(std::errc::no_such_file_or_directory)));
+        result.messages.push_back(cacheUnusableText(shown, std::make_error_code(std::errc::no_such_file_or_directory)));
     } else {
         CacheOpening opening;
         try {
@@ -25,9 +27,9 @@ CachedSearch runSearchWithCache(
             opening.unusable = std::make_error_code(std::errc::not_enough_memory);
         }
         if (opening.setAsideBecause)
-            result.messages.push_back(cacheSetAsideText(path, opening.setAsideBecause));
+            result.messages.push_back(cacheSetAsideText(shown, opening.setAsideBecause));
         if (opening.unusable)
-            result.messages.push_back(cacheUnusableText(path, opening.unusable));
+            result.messages.push_back(cacheUnusableText(shown, opening.unusable));
         else
             options.cache = &cache;
     }
@@ -44,7 +46,7 @@ CachedSearch runSearchWithCache(
             error = std::make_error_code(std::errc::not_enough_memory);
         }
         if (error)
-            result.messages.push_back(cacheNotSavedText(path, error));
+            result.messages.push_back(cacheNotSavedText(shown, error));
     }
     return result;
 }

@@ -62,6 +62,12 @@ T take(std::string_view bytes, std::size_t &at)
     return value;
 }
 
+// The program's own folder below the user's cache folder `base`.
+std::string programCacheFolder(const std::string &base)
+{
+    return fs::joinPath(base, "kopienwacht");
+}
+
 void putRecord(std::string &out, const CachedFile &file)
 {
     put(out, file.stamp.identity.device);
@@ -232,11 +238,10 @@ CacheOpening openResultCache(const std::string &path, ResultCache &cache)
 {
     CacheOpening opening;
     if (path == defaultResultCachePath()) { // ~/.cache and ~/.cache/kopienwacht, made private where missing
-        const std::string folder = path.substr(0, path.rfind('/'));
-        const std::string parent = folder.substr(0, folder.rfind('/'));
-        if (!fs::fileExists(parent))
-            fs::makePrivateFolder(parent);
-        if (!fs::makePrivateFolder(folder)) {
+        const std::string base = fs::userCacheFolder();
+        if (!fs::fileExists(base))
+            fs::makePrivateFolder(base);
+        if (!fs::makePrivateFolder(programCacheFolder(base))) {
             opening.unusable = std::make_error_code(std::errc::permission_denied);
             return opening;
         }
@@ -258,7 +263,7 @@ std::error_code saveResultCache(const std::string &path, const ResultCache &cach
 std::string defaultResultCachePath()
 {
     const std::string base = fs::userCacheFolder();
-    return base.empty() ? std::string() : fs::joinPath(fs::joinPath(base, "kopienwacht"), "ergebnisse");
+    return base.empty() ? std::string() : fs::joinPath(programCacheFolder(base), "ergebnisse");
 }
 
 } // namespace kw::search

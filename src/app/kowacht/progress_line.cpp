@@ -46,10 +46,15 @@ LiveDisplay liveDisplayForStderr(bool quiet)
 
 std::string escapedForMessage(std::string_view path)
 {
+    return escapedControls(fs::nativeSeparators(path));
+}
+
+std::string escapedControls(std::string_view message)
+{
     static constexpr char hex[] = "0123456789abcdef";
     std::string text;
-    text.reserve(path.size());
-    for (const char c : fs::nativeSeparators(path)) {
+    text.reserve(message.size());
+    for (const char c : message) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\n')
             text.append("\\n");

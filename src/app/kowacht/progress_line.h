@@ -27,9 +27,13 @@ enum class LiveDisplay {
 // The display for this process's stderr.
 LiveDisplay liveDisplayForStderr(bool quiet);
 
-// A path as a message may show it: control characters (a line break in a name, say) are
-// written as escapes, so that every message stays one line.
+// A path as a message may show it: with the system's separator, and control characters (a
+// line break in a name, say) written as escapes, so that every message stays one line.
 std::string escapedForMessage(std::string_view path);
+
+// A whole message with its control characters written as escapes, every other character as
+// it stands (a "/" of "Ein-/Ausgabefehler" too).
+std::string escapedControls(std::string_view text);
 
 class ProgressLine final : public search::SearchObserver
 {

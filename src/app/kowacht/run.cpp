@@ -238,9 +238,10 @@ int actOnList(const KowachtOptions &options, const std::vector<std::string> &kee
     search::SearchOutcome fromList;
     const std::string here = fs::currentFolder();
     for (const std::string &line : list.lines) {
-        std::string path = line.empty() ? line : fs::normalizedAbsolute(fs::portableSeparators(line), here);
-        if (results::isFolderLine(fs::portableSeparators(line)) && !results::isFolderLine(path))
-            path.push_back('/'); // a folder stays a folder line
+        const std::string given = fs::portableSeparators(line);
+        std::string path = given.empty() ? given : fs::normalizedAbsolute(given, here);
+        if (results::isFolderLine(given))
+            path = fs::entryForm(path); // a folder stays a folder line
         fromList.lines.push_back(std::move(path));
     }
     ProgressLine progress(stderr, liveDisplayForStderr(options.quiet));
@@ -298,7 +299,7 @@ int runUnguarded(int argc, char **argv, const search::SearchHooks *hooks)
         outcome = std::move(cached.outcome);
         progress.finish();
         for (const std::string &message : cached.messages)
-            progress.message("kowacht: " + escapedForMessage(message));
+            progress.message("kowacht: " + escapedControls(message));
         reusedFromCache = cached.reused;
     } else {
         outcome = search::runSearch(request, progress, engine);
